@@ -26,6 +26,10 @@ public:
     // format this platform does not know gets 4 bytes a pixel.
     static std::shared_ptr<CVPixelBuffer> create(std::size_t width, std::size_t height, OSType pixelFormat,
                                                  std::size_t bytesPerRow = 0);
+    // A buffer that holds `bytes` as they are, also when they are too few for its rows (a
+    // buffer no renderer can read).
+    static std::shared_ptr<CVPixelBuffer> createWithBytes(std::size_t width, std::size_t height, OSType pixelFormat,
+                                                          std::size_t bytesPerRow, std::vector<std::uint8_t> bytes);
     // Bytes a pixel of the format takes; 0 for a format this platform does not know.
     static std::size_t bytesPerPixel(OSType pixelFormat);
 
@@ -38,6 +42,8 @@ public:
     const std::uint8_t* baseAddress() const { return bytes_.data(); }
 
     CVPixelBuffer(std::size_t width, std::size_t height, OSType pixelFormat, std::size_t bytesPerRow);
+    CVPixelBuffer(std::size_t width, std::size_t height, OSType pixelFormat, std::size_t bytesPerRow,
+                  std::vector<std::uint8_t> bytes);
 
 private:
     std::size_t width_;
