@@ -2,37 +2,17 @@
 
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
-#include <mutex>
 #include <thread>
 #include <vector>
 
 #include "dispatch/DispatchQueue.h"
 #include "dispatch/RunLoop.h"
 #include "foundation/Thread.h"
+#include "support/Latch.h"
 
 namespace {
 
 using namespace std::chrono_literals;
-
-// Waits on a flag set from another thread.
-class Latch {
-public:
-    void open() {
-        std::lock_guard lock(mutex_);
-        open_ = true;
-        cv_.notify_all();
-    }
-    bool wait(std::chrono::milliseconds timeout = 10s) {
-        std::unique_lock lock(mutex_);
-        return cv_.wait_for(lock, timeout, [&] { return open_; });
-    }
-
-private:
-    std::mutex mutex_;
-    std::condition_variable cv_;
-    bool open_ = false;
-};
 
 TEST(DispatchQueue, KeepsItsLabel) {
     EXPECT_EQ(DispatchQueue::create("org.quorel.visiondetector.SessionQueue")->label(),
