@@ -1,0 +1,301 @@
+// Per-frame face detection on 480x360 camera frames: the platform's detector in fast and
+// accurate mode and, when OpenCV is there, its LBP and Haar frontal-face cascades at a minimum
+// size of 48 pixels, each on frames with a face and frames without one. Each case reports the
+// median time of a frame (median_ms) and, measured once before it, the detector's recall on a
+// sweep of faces 40 to 300 pixels wide tilted up to 30 degrees either way, made of the sample
+// portraits (recall: faces of 48 pixels or more; recall_40_44: the smaller ones; the frames
+// without a face report false_positives, out of noface_frames crops of the sample scenes).
+// Run it on one core: taskset -c 2 bench_face_detector
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <functional>
+#include <map>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "coremedia/CMSampleBuffer.h"
+#include "simulator/SensorFrames.h"
+#include "uikit/UIImage.h"
+#include "uikit/UIImageOrientationMap.h"
+#include "vision/DetectorImage.h"
+#include "vision/FaceDetector.h"
+
+#if defined(QUOREL_OPENCV_DATA)
+#include <opencv2/core.hpp>
+#include <opencv2/imgproc.hpp>
+#include <opencv2/objdetect.hpp>
+#endif
+
+namespace {
+
+constexpr std::size_t kWidth = 480;
+constexpr std::size_t kHeight = 360;
+constexpr double kMinFace = 48;  // 0.1 of the upright width 480: the cascades' minimum size
+
+// A sample portrait and its face (the frame dlib's stock detector draws), in picture pixels.
+struct Portrait {
+    const char* file;
+    double faceX, faceY, faceWidth;
+};
+const Portrait kPortraits[] = {{"astronaut.jpg", 221, 121, 90}, {"grace_hopper.jpg", 274, 233, 186}};
+const char* const kScenes[] = {"coffee.jpg", "rocket.jpg", "chelsea.jpg"};
+
+CGImageRef picture(const std::string& file) {
+    const auto image = UIImage::imageWithContentsOfFile(std::string(QUOREL_SAMPLES_DIR) + "/" + file);
+    if (!image) {
+        std::fprintf(stderr, "cannot read %s\n", file.c_str());
+        std::exit(1);
+    }
+    return image->CGImage();
+}
+
+// An upright 480x360 BGRA frame showing the picture scaled by `scale` and turned by `degrees`
+// about its point (cx, cy), which lands in the frame's centre; gray where the picture ends.
+CVPixelBufferRef render(const CGImage& picture, double cx, double cy, double scale, double degrees) {
+    auto frame = CVPixelBuffer::create(kWidth, kHeight, kCVPixelFormatType_32BGRA);
+    const double turn = degrees * M_PI / 180;
+    const double cosine = std::cos(turn) / scale;
+    const double sine = std::sin(turn) / scale;
+    for (std::size_t y = 0; y < kHeight; ++y) {
+        std::uint8_t* out = frame->baseAddress() + y * frame->bytesPerRow();
+        for (std::size_t x = 0; x < kWidth; ++x, out += 4) {
+            const double dx = static_cast<double>(x) - kWidth / 2.0;
+            const double dy = static_cast<double>(y) - kHeight / 2.0;
+            const double sx = cx + cosine * dx + sine * dy;
+            const double sy = cy - sine * dx + cosine * dy;
+            const auto ix = static_cast<long>(std::floor(sx));
+            const auto iy = static_cast<long>(std::floor(sy));
+            out[3] = 255;
+            if (ix < 0 || iy < 0 || ix + 1 >= static_cast<long>(picture.width()) ||
+                iy + 1 >= static_cast<long>(picture.height())) {
+                out[0] = out[1] = out[2] = 128;
+                continue;
+            }
+            const double fx = sx - static_cast<double>(ix);
+            const double fy = sy - static_cast<double>(iy);
+            const std::uint8_t* p = picture.bytes() + iy * static_cast<long>(picture.bytesPerRow()) + ix * 4;
+            const std::uint8_t* q = p + picture.bytesPerRow();
+            for (int c = 0; c < 3; ++c) {
+                const double top = p[c] * (1 - fx) + p[4 + c] * fx;
+                const double bottom = q[c] * (1 - fx) + q[4 + c] * fx;
+                out[c] = static_cast<std::uint8_t>(std::lround(top * (1 - fy) + bottom * fy));
+            }
+        }
+    }
+    return frame;
+}
+
+struct SweepFrame {
+    CVPixelBufferRef pixels;
+    double faceWidth;  // the face stands in the frame's centre
+};
+
+// The recall sweep: every portrait at every face width and tilt; and crops of the scenes.
+const std::vector<SweepFrame>& sweepFaces() {
+    static const std::vector<SweepFrame> frames = [] {
+        std::vector<SweepFrame> result;
+        for (const Portrait& portrait : kPortraits) {
+            const auto image = picture(portrait.file);
+            for (const double width : {40, 44, 48, 56, 64, 80, 100, 125, 150, 200, 250, 300}) {
+                for (const double tilt : {-30, -20, -10, 0, 10, 20, 30}) {
+                    result.push_back({render(*image, portrait.faceX, portrait.faceY, width / portrait.faceWidth, tilt),
+                                      width});
+                }
+            }
+        }
+        return result;
+    }();
+    return frames;
+}
+
+const std::vector<CVPixelBufferRef>& sweepScenes() {
+    static const std::vector<CVPixelBufferRef> frames = [] {
+        std::vector<CVPixelBufferRef> result;
+        for (const char* file : kScenes) {
+            const auto image = picture(file);
+            const double width = static_cast<double>(image->width());
+            const double height = static_cast<double>(image->height());
+            const double fill = std::max(kWidth / width, kHeight / height);
+            for (const double zoom : {1.0, 1.25, 1.5}) {
+                // Left, middle and right of what the zoom leaves.
+                const double margin = (width - kWidth / (fill * zoom)) / 2;
+                for (const double shift : {-1.0, 0.0, 1.0}) {
+                    result.push_back(render(*image, width / 2 + shift * margin, height / 2, fill * zoom, 0));
+                }
+            }
+        }
+        return result;
+    }();
+    return frames;
+}
+
+// Frames as the camera delivers them, for the timed cases.
+std::vector<CVPixelBufferRef> cameraFrames(bool withFace, UIImageOrientation orientation) {
+    std::vector<CVPixelBufferRef> frames;
+    if (withFace) {
+        for (const Portrait& portrait : kPortraits) {
+            frames.push_back(SensorFrames::fromPicture(picture(portrait.file), orientation, kWidth, kHeight));
+        }
+    } else {
+        for (const char* scene : kScenes) {
+            frames.push_back(SensorFrames::fromPicture(picture(scene), orientation, kWidth, kHeight));
+        }
+    }
+    return frames;
+}
+
+// A detector under test: the face frames it finds in a frame shown with an orientation, in
+// pixels of the upright frame.
+using Detector = std::function<std::vector<CGRect>(const CVPixelBufferRef&, UIImageOrientation)>;
+
+// As the camera screen calls it on every frame: options, the cached detector, an image.
+Detector quorel(FaceDetectorPerformanceMode mode) {
+    return [mode](const CVPixelBufferRef& pixels, UIImageOrientation orientation) {
+        FaceDetectorOptions options;
+        options.contourMode = FaceDetectorContourMode::all;
+        options.performanceMode = mode;
+        const auto detector = FaceDetector::faceDetectorWithOptions(options);
+        const auto image = DetectorImage::imageWithSampleBuffer(CMSampleBuffer::create(pixels));
+        image->setOrientation(orientation);
+        std::optional<Error> error;
+        std::vector<CGRect> frames;
+        for (const Face& face : detector->results(*image, error)) {
+            frames.push_back(face.frame());
+        }
+        if (error) {
+            std::fprintf(stderr, "detection failed: %s\n", error->localizedDescription().c_str());
+            std::exit(1);
+        }
+        return frames;
+    };
+}
+
+#if defined(QUOREL_OPENCV_DATA)
+// A cascade on the gray frame, at OpenCV's usual settings and the same minimum size. The
+// cascades get upright frames only.
+Detector cascade(const std::string& file) {
+    auto classifier = std::make_shared<cv::CascadeClassifier>(std::string(QUOREL_OPENCV_DATA) + "/" + file);
+    if (classifier->empty()) {
+        std::fprintf(stderr, "cannot load %s\n", file.c_str());
+        std::exit(1);
+    }
+    return [classifier](const CVPixelBufferRef& pixels, UIImageOrientation) {
+        const cv::Mat bgra(static_cast<int>(pixels->height()), static_cast<int>(pixels->width()), CV_8UC4,
+                           pixels->baseAddress(), pixels->bytesPerRow());
+        cv::Mat gray;
+        cv::cvtColor(bgra, gray, cv::COLOR_BGRA2GRAY);
+        std::vector<cv::Rect> found;
+        classifier->detectMultiScale(gray, found, 1.1, 3, 0, cv::Size(kMinFace, kMinFace));
+        std::vector<CGRect> frames;
+        for (const cv::Rect& r : found) {
+            frames.push_back(CGRectMake(r.x, r.y, r.width, r.height));
+        }
+        return frames;
+    };
+}
+#endif
+
+bool foundInCentre(const std::vector<CGRect>& faces, double faceWidth) {
+    return std::any_of(faces.begin(), faces.end(), [&](const CGRect& face) {
+        return std::abs(CGRectGetMinX(face) + CGRectGetWidth(face) / 2 - kWidth / 2.0) < faceWidth / 2 &&
+               std::abs(CGRectGetMinY(face) + CGRectGetHeight(face) / 2 - kHeight / 2.0) < faceWidth / 2;
+    });
+}
+
+struct Quality {
+    double recall = 0;        // faces of 48 pixels or more found
+    double recallSmall = 0;   // faces of 40 and 44 pixels found
+    double falsePositives = 0;
+};
+
+const Quality& qualityOf(const std::string& name, const Detector& detect) {
+    static std::map<std::string, Quality> measured;
+    if (auto it = measured.find(name); it != measured.end()) {
+        return it->second;
+    }
+    Quality quality;
+    int large = 0, small = 0;
+    for (const SweepFrame& frame : sweepFaces()) {
+        const bool found = foundInCentre(detect(frame.pixels, UIImageOrientation::up), frame.faceWidth);
+        (frame.faceWidth >= kMinFace ? large : small) += 1;
+        (frame.faceWidth >= kMinFace ? quality.recall : quality.recallSmall) += found ? 1 : 0;
+    }
+    quality.recall /= large;
+    quality.recallSmall /= small;
+    for (const auto& frame : sweepScenes()) {
+        quality.falsePositives += detect(frame, UIImageOrientation::up).empty() ? 0 : 1;
+    }
+    return measured[name] = quality;
+}
+
+void timeDetector(benchmark::State& state, const std::string& detectorName, const Detector& detect, bool withFace,
+                  UIImageOrientation orientation) {
+    const auto frames = cameraFrames(withFace, orientation);
+    detect(frames[0], orientation);  // Builds what the detector builds once.
+    std::vector<double> milliseconds;
+    int framesWithFaces = 0;
+    std::size_t next = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        const auto faces = detect(frames[next], orientation);
+        milliseconds.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        benchmark::DoNotOptimize(faces.data());
+        framesWithFaces += faces.empty() ? 0 : 1;
+        next = (next + 1) % frames.size();
+    }
+    std::nth_element(milliseconds.begin(), milliseconds.begin() + milliseconds.size() / 2, milliseconds.end());
+    state.counters["median_ms"] = milliseconds[milliseconds.size() / 2];
+    state.counters["with_face"] = static_cast<double>(framesWithFaces) / static_cast<double>(state.iterations());
+    if (orientation != UIImageOrientation::up) {
+        return;  // The sweep is upright: its figures stand on the upright cases.
+    }
+    const Quality& quality = qualityOf(detectorName, detect);
+    if (withFace) {
+        state.counters["recall"] = quality.recall;
+        state.counters["recall_40_44"] = quality.recallSmall;
+    } else {
+        state.counters["false_positives"] = quality.falsePositives;
+        state.counters["noface_frames"] = static_cast<double>(sweepScenes().size());
+    }
+}
+
+void registerCases(const std::string& name, const Detector& detect, bool portraitToo) {
+    for (const bool withFace : {true, false}) {
+        const std::string frame = withFace ? "face" : "noface";
+        benchmark::RegisterBenchmark((name + "/" + frame).c_str(), [=](benchmark::State& state) {
+            timeDetector(state, name, detect, withFace, UIImageOrientation::up);
+        })->Unit(benchmark::kMillisecond)->MinTime(2);
+        if (portraitToo) {
+            // The camera screen's case: a device held upright, the front camera's frames shown
+            // left-mirrored; the upright frame is 360 wide, so the minimum face is 36 pixels.
+            benchmark::RegisterBenchmark((name + "/" + frame + "/portrait").c_str(), [=](benchmark::State& state) {
+                timeDetector(state, name, detect, withFace, UIImageOrientation::leftMirrored);
+            })->Unit(benchmark::kMillisecond)->MinTime(2);
+        }
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+        return 1;
+    }
+    registerCases("Quorel/fast", quorel(FaceDetectorPerformanceMode::fast), true);
+    registerCases("Quorel/accurate", quorel(FaceDetectorPerformanceMode::accurate), true);
+#if defined(QUOREL_OPENCV_DATA)
+    cv::setNumThreads(1);
+    registerCases("LBP", cascade("lbpcascades/lbpcascade_frontalface_improved.xml"), false);
+    registerCases("Haar", cascade("haarcascades/haarcascade_frontalface_default.xml"), false);
+#endif
+    // The detector refuses the main thread, as on a device: the cases run on a thread of their own.
+    std::thread runner([] { benchmark::RunSpecifiedBenchmarks(); });
+    runner.join();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,60 @@
+#include "vision/FaceDetector.h"
+
+#include <mutex>
+#include <unordered_map>
+#include <utility>
+
+#include "foundation/Thread.h"
+#include "vision/FaceDetectionFault.h"
+#include "vision/HogFaceDetector.h"
+#include "vision/UprightGrayConverter.h"
+
+namespace {
+
+Error detectorError(FaceDetector::ErrorCode code, std::string description) {
+    return Error(FaceDetector::errorDomain, static_cast<long>(code), std::move(description));
+}
+
+}  // namespace
+
+std::shared_ptr<FaceDetector> FaceDetector::faceDetectorWithOptions(
+    const std::optional<FaceDetectorOptions>& options) {
+    if (!options) {
+        return nullptr;
+    }
+    static std::mutex mutex;
+    static std::unordered_map<FaceDetectorOptions, std::shared_ptr<FaceDetector>> detectors;
+    // Held while building, so that concurrent first requests build one detector.
+    const std::lock_guard lock(mutex);
+    auto& detector = detectors[*options];
+    if (!detector) {
+        detector = std::make_shared<FaceDetector>(Key{}, *options, HogFaceDetector::forMode(options->performanceMode));
+    }
+    return detector;
+}
+
+FaceDetector::FaceDetector(Key, FaceDetectorOptions options, std::shared_ptr<HogFaceDetector> scanner)
+    : options_(options), scanner_(std::move(scanner)) {}
+
+std::vector<Face> FaceDetector::results(const DetectorImage& image, std::optional<Error>& error) const {
+    error.reset();
+    if (Thread::isMainThread()) {
+        error = detectorError(ErrorCode::mainThread, "Face detection must not run on the main thread.");
+        return {};
+    }
+    if (auto fault = FaceDetectionFault::current()) {
+        error = detectorError(ErrorCode::detectionFailed, std::move(*fault));
+        return {};
+    }
+    const CVImageBufferRef frame = CMSampleBufferGetImageBuffer(image.sampleBuffer());
+    if (!frame || !UprightGrayConverter::canRead(*frame)) {
+        error = detectorError(ErrorCode::unreadableImage,
+                              "The face detector cannot read the image: it needs 32-bit BGRA pixels.");
+        return {};
+    }
+    std::vector<Face> faces;
+    for (const CGRect& frameOfFace : scanner_->detect(*frame, image.orientation(), options_.minFaceSize)) {
+        faces.emplace_back(frameOfFace);
+    }
+    return faces;
+}
