@@ -1,10 +1,13 @@
 #include "Quorel/UIUtilities.h"
 
+#include "coreimage/CIContext.h"
+#include "coreimage/CIImage.h"
 #include "dispatch/DispatchQueue.h"
 #include "foundation/FatalError.h"
 #include "foundation/Thread.h"
 #include "uikit/UIApplication.h"
 #include "uikit/UIDevice.h"
+#include "uikit/UIImage.h"
 
 namespace {
 constexpr const char* kSourceFile = "Quorel/UIUtilities";
@@ -55,4 +58,14 @@ UIDeviceOrientation UIUtilities::interfaceOrientationAsDeviceOrientation() {
         return statusBarAsDevice();
     }
     return DispatchQueue::main()->sync(statusBarAsDevice);
+}
+
+std::shared_ptr<UIImage> UIUtilities::createUIImage(const CVBufferRef& from, UIImageOrientation orientation) {
+    const auto image = CIImage::imageWithCVPixelBuffer(from);
+    const CIContext context(std::nullopt);
+    const auto cgImage = context.createCGImage(image, image ? image->extent() : CGRectZero);
+    if (!cgImage) {
+        return nullptr;
+    }
+    return UIImage::imageWithCGImage(cgImage, 1.0, orientation);
 }

@@ -1,0 +1,396 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "PipelineSupport.h"
+#include "Quorel/UIUtilities.h"
+#include "ViewModels/CameraMasterViewModel.h"
+#include "reactive/DisposeBag.h"
+#include "dispatch/RunLoop.h"
+#include "simulator/ManualFrameSource.h"
+#include "simulator/SensorFrames.h"
+#include "simulator/SimulatedCameras.h"
+#include "simulator/SimulatedDevice.h"
+#include "simulator/SimulatedFaceDetection.h"
+#include "support/StdoutCapture.h"
+#include "uikit/UIImage.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+const std::string kNoResults = "On-Device face detector returned no results.";
+const std::string kNoImageBuffer = "Failed to get image buffer from sample buffer.";
+
+// A sensor frame of a sample picture, as the front camera takes it with the device held as now.
+CMSampleBufferRef pictureFrame(const std::string& name) {
+    const auto picture = UIImage::imageWithContentsOfFile(std::string(QUOREL_SAMPLES_DIR) + "/" + name);
+    EXPECT_TRUE(picture) << name;
+    return CMSampleBuffer::create(
+        SensorFrames::fromPicture(picture ? picture->CGImage() : nullptr, AVCaptureDevicePosition::front, 480, 360));
+}
+
+CMSampleBufferRef faceFrame() { return pictureFrame("astronaut.jpg"); }
+CMSampleBufferRef noFaceFrame() { return CMSampleBuffer::create(makeFrame(480, 360)); }
+// Has an image buffer, but in a pixel format nothing can render or read.
+CMSampleBufferRef unreadableFrame() {
+    return CMSampleBuffer::create(CVPixelBuffer::create(480, 360, 0x78787878));
+}
+CMSampleBufferRef frameWithoutImage() { return CMSampleBuffer::create(nullptr); }
+
+// Records, in order and from whatever thread, what the view model publishes after the moment
+// it was made (the values relays hand to new subscribers are not recorded).
+class Recorder {
+public:
+    explicit Recorder(CameraMasterViewModel& viewModel) {
+        watch(viewModel.foundFace.asObservable(), [](bool found) { return found ? "face" : "noface"; });
+        watch(viewModel.makeErrorAlert.asObservable(), [](bool alert) { return alert ? "alert" : "alert-cleared"; });
+        watch(viewModel.canTakePhoto.asObservable(), [](bool request) { return request ? "request" : "served"; });
+        viewModel.capturedImage.asObservable()
+            .subscribe([this](const std::shared_ptr<UIImage>& photo) {
+                std::lock_guard lock(mutex_);
+                photos_.push_back(photo);
+                events_.push_back("photo");
+            })
+            .disposed(bag_);
+        viewModel.previewOverlayImage.asObservable()
+            .subscribe([this, first = true](const std::shared_ptr<UIImage>& image) mutable {
+                if (std::exchange(first, false)) {
+                    return;
+                }
+                std::lock_guard lock(mutex_);
+                previews_.push_back(image);
+                events_.push_back("preview");
+            })
+            .disposed(bag_);
+        std::lock_guard lock(mutex_);
+        events_.clear();
+    }
+
+    std::vector<std::string> events() {
+        std::lock_guard lock(mutex_);
+        return std::exchange(events_, {});
+    }
+    std::vector<std::shared_ptr<UIImage>> photos() {
+        std::lock_guard lock(mutex_);
+        return photos_;
+    }
+    std::vector<std::shared_ptr<UIImage>> previews() {
+        std::lock_guard lock(mutex_);
+        return previews_;
+    }
+
+private:
+    template <class Name>
+    void watch(const Observable<bool>& observable, Name name) {
+        observable
+            .subscribe([this, name, first = true](bool value) mutable {
+                if (std::exchange(first, false)) {
+                    return;
+                }
+                std::lock_guard lock(mutex_);
+                events_.push_back(name(value));
+            })
+            .disposed(bag_);
+    }
+
+    std::mutex mutex_;
+    std::vector<std::string> events_;
+    std::vector<std::shared_ptr<UIImage>> photos_;
+    std::vector<std::shared_ptr<UIImage>> previews_;
+    DisposeBag bag_;
+};
+
+bool samePixels(const CGImageRef& image, const CVPixelBufferRef& frame) {
+    if (!image || image->width() != frame->width() || image->height() != frame->height()) {
+        return false;
+    }
+    for (std::size_t y = 0; y < frame->height(); ++y) {
+        if (std::memcmp(image->bytes() + y * image->bytesPerRow(), frame->baseAddress() + y * frame->bytesPerRow(),
+                        frame->width() * 4) != 0) {
+            return false;
+        }
+    }
+    return true;
+}
+
+class FrameProcessingTest : public testing::Test {
+protected:
+    void SetUp() override {
+        SimulatedDevice::reset();
+        SimulatedFaceDetection::succeed();
+    }
+    void TearDown() override {
+        SimulatedDevice::reset();
+        SimulatedFaceDetection::succeed();
+    }
+
+    // Hands frames to processFrame on a queue of their own, as the video output does.
+    void process(std::initializer_list<CMSampleBufferRef> frames) {
+        ASSERT_TRUE(runOffMain([&] {
+            for (const auto& frame : frames) {
+                viewModel->processFrame(frame);
+            }
+        }));
+    }
+    void tap() { viewModel->canTakePhoto.accept(true); }
+
+    std::shared_ptr<CameraMasterViewModel> viewModel = std::make_shared<CameraMasterViewModel>();
+};
+
+TEST_F(FrameProcessingTest, StartsWithNoFaceNoRequestAndNoAlert) {
+    EXPECT_FALSE(viewModel->foundFace.value());
+    EXPECT_FALSE(viewModel->makeErrorAlert.value());
+    EXPECT_FALSE(viewModel->canTakePhoto.value());
+    EXPECT_FALSE(viewModel->captureRequested());
+    viewModel->setCaptureRequested(true);
+    EXPECT_TRUE(viewModel->canTakePhoto.value());
+}
+
+TEST_F(FrameProcessingTest, EachFrameRunsTheCaptureDecisionThenThePreviewThenTheDetection) {
+    Recorder recorder(*viewModel);
+    tap();
+    StdoutCapture out;
+    process({noFaceFrame()});
+    EXPECT_EQ(recorder.events(), (std::vector<std::string>{"request", "alert", "served", "preview", "noface"}));
+    EXPECT_EQ(out.lines(), std::vector<std::string>{kNoResults});
+}
+
+TEST_F(FrameProcessingTest, ARequestBeforeAnyDetectionAsksForTheAlertAndMakesNoPhoto) {
+    Recorder recorder(*viewModel);
+    tap();
+    process({faceFrame()});
+    EXPECT_EQ(recorder.events(), (std::vector<std::string>{"request", "alert", "served", "preview", "face"}));
+    EXPECT_TRUE(recorder.photos().empty());
+    EXPECT_TRUE(viewModel->makeErrorAlert.value());
+    EXPECT_FALSE(viewModel->canTakePhoto.value());
+
+    // The next tap finds the face the last frame left.
+    tap();
+    process({noFaceFrame()});
+    EXPECT_EQ(recorder.events(), (std::vector<std::string>{"request", "photo", "served", "preview", "noface"}));
+}
+
+TEST_F(FrameProcessingTest, ThePhotoIsTheServingFrameEvenWhenItHoldsNoFace) {
+    Recorder recorder(*viewModel);
+    process({faceFrame()});
+    const auto serving = noFaceFrame();
+    tap();
+    process({serving});
+    ASSERT_EQ(recorder.photos().size(), 1u);
+    EXPECT_TRUE(samePixels(recorder.photos()[0]->CGImage(), CMSampleBufferGetImageBuffer(serving)));
+    EXPECT_FALSE(viewModel->foundFace.value());
+    EXPECT_FALSE(viewModel->makeErrorAlert.value());
+}
+
+TEST_F(FrameProcessingTest, AFailedDetectionKeepsTheFlagAndWritesItsLine) {
+    process({faceFrame()});
+    ASSERT_TRUE(viewModel->foundFace.value());
+    Recorder recorder(*viewModel);
+
+    SimulatedFaceDetection::failWith("The detector is not ready");
+    StdoutCapture out;
+    process({noFaceFrame()});
+    EXPECT_EQ(out.lines(), std::vector<std::string>{"Failed to detect faces with error: The detector is not ready."});
+    EXPECT_TRUE(viewModel->foundFace.value());
+    EXPECT_EQ(recorder.events(), std::vector<std::string>{"preview"});
+
+    tap();
+    process({noFaceFrame()});
+    EXPECT_EQ(recorder.photos().size(), 1u);
+}
+
+TEST_F(FrameProcessingTest, SeveralTapsBeforeTheNextFrameAreOneAttempt) {
+    Recorder recorder(*viewModel);
+    tap();
+    tap();
+    tap();
+    process({noFaceFrame(), noFaceFrame()});
+    const auto events = recorder.events();
+    EXPECT_EQ(std::count(events.begin(), events.end(), "alert"), 1);
+    EXPECT_EQ(std::count(events.begin(), events.end(), "served"), 1);
+}
+
+TEST_F(FrameProcessingTest, AFrameWithoutAnImageIsSkippedWholeAndTheRequestWaits) {
+    process({faceFrame()});
+    Recorder recorder(*viewModel);
+    tap();
+    recorder.events();
+    StdoutCapture out;
+    process({frameWithoutImage()});
+    EXPECT_EQ(out.lines(), std::vector<std::string>{kNoImageBuffer});
+    EXPECT_TRUE(recorder.events().empty());
+    EXPECT_TRUE(viewModel->canTakePhoto.value());
+
+    process({faceFrame()});
+    EXPECT_EQ(recorder.events(), (std::vector<std::string>{"photo", "served", "preview", "face"}));
+}
+
+TEST_F(FrameProcessingTest, FramesWithoutARequestOnlyRefreshThePreviewAndSetTheFlagEveryTime) {
+    Recorder recorder(*viewModel);
+    StdoutCapture out;
+    process({noFaceFrame(), noFaceFrame(), faceFrame(), faceFrame()});
+    EXPECT_EQ(recorder.events(), (std::vector<std::string>{"preview", "noface", "preview", "noface", "preview",
+                                                           "face", "preview", "face"}));
+    EXPECT_EQ(out.lines(), (std::vector<std::string>{kNoResults, kNoResults}));
+}
+
+TEST_F(FrameProcessingTest, AServedRequestWhosePhotoCannotBeRenderedPublishesNothing) {
+    process({faceFrame()});
+    Recorder recorder(*viewModel);
+    tap();
+    recorder.events();
+    process({unreadableFrame()});
+    const auto events = recorder.events();
+    EXPECT_EQ(std::count(events.begin(), events.end(), "photo"), 0);
+    EXPECT_EQ(std::count(events.begin(), events.end(), "alert"), 0);
+    EXPECT_EQ(std::count(events.begin(), events.end(), "served"), 1);
+    EXPECT_FALSE(viewModel->canTakePhoto.value());
+}
+
+TEST_F(FrameProcessingTest, DetectionFollowsTheDeviceWhilePreviewAndPhotoKeepTheirOrientations) {
+    // A frame the front camera takes in landscape left shows upright only as down-mirrored.
+    SimulatedDevice::setOrientation(UIDeviceOrientation::landscapeLeft);
+    const auto landscape = faceFrame();
+    EXPECT_EQ(UIUtilities::imageOrientation(AVCaptureDevicePosition::front), UIImageOrientation::downMirrored);
+    Recorder recorder(*viewModel);
+    tap();  // no face seen yet: an alert
+    process({landscape});
+    EXPECT_TRUE(viewModel->foundFace.value());
+    tap();
+    process({landscape});
+    ASSERT_EQ(recorder.photos().size(), 1u);
+    EXPECT_EQ(recorder.photos()[0]->imageOrientation(), UIImageOrientation::right);
+    EXPECT_EQ(recorder.previews().back()->imageOrientation(), UIImageOrientation::leftMirrored);
+
+    // The same frame read as if the device stood in portrait shows the face on its side.
+    SimulatedDevice::setOrientation(UIDeviceOrientation::portrait);
+    process({landscape});
+    EXPECT_FALSE(viewModel->foundFace.value());
+}
+
+TEST_F(FrameProcessingTest, ThePreviewIsTheWholeFrameLeftMirroredAtScaleOne) {
+    const auto frame = noFaceFrame();
+    process({frame});
+    const auto preview = viewModel->previewOverlayImage.value();
+    ASSERT_TRUE(preview && preview->CGImage());
+    EXPECT_EQ(preview->imageOrientation(), UIImageOrientation::leftMirrored);
+    EXPECT_EQ(preview->scale(), 1.0);
+    EXPECT_EQ(preview->size().width, 360.0);
+    EXPECT_EQ(preview->size().height, 480.0);
+    EXPECT_TRUE(samePixels(preview->CGImage(), CMSampleBufferGetImageBuffer(frame)));
+}
+
+TEST_F(FrameProcessingTest, AnUnrenderableFrameReplacesThePreviewWithAnEmptyImage) {
+    process({noFaceFrame()});
+    ASSERT_TRUE(viewModel->previewOverlayImage.value()->CGImage());
+    StdoutCapture out;
+    process({unreadableFrame()});
+    const auto preview = viewModel->previewOverlayImage.value();
+    ASSERT_TRUE(preview);
+    EXPECT_EQ(preview->CGImage(), nullptr);
+    EXPECT_EQ(preview->size().width, 0.0);
+}
+
+TEST_F(FrameProcessingTest, RefreshPreviewWithoutAnImagePublishesNothing) {
+    Recorder recorder(*viewModel);
+    ASSERT_TRUE(runOffMain([&] {
+        viewModel->refreshPreview(frameWithoutImage());
+        viewModel->refreshPreview(nullptr);
+    }));
+    EXPECT_TRUE(recorder.previews().empty());
+}
+
+class PhotoScaleTest : public FrameProcessingTest, public testing::WithParamInterface<double> {};
+
+TEST_P(PhotoScaleTest, ThePhotoHoldsEveryPixelTurnedRightAtTheScreensScale) {
+    SimulatedDevice::setScreenScale(GetParam());
+    const auto frame = noFaceFrame();
+    std::shared_ptr<UIImage> photo;
+    ASSERT_TRUE(runOffMain([&] { photo = viewModel->makeCapturedImage(frame); }));
+    ASSERT_TRUE(photo);
+    EXPECT_EQ(photo->imageOrientation(), UIImageOrientation::right);
+    EXPECT_EQ(photo->scale(), GetParam());
+    EXPECT_DOUBLE_EQ(photo->size().width, 360.0 / GetParam());
+    EXPECT_DOUBLE_EQ(photo->size().height, 480.0 / GetParam());
+    EXPECT_TRUE(samePixels(photo->CGImage(), CMSampleBufferGetImageBuffer(frame)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Scales, PhotoScaleTest, testing::Values(1.0, 2.0, 3.0));
+
+TEST_F(FrameProcessingTest, NoPhotoFromAFrameWithoutAnImageOrOneThatCannotBeRendered) {
+    EXPECT_EQ(viewModel->makeCapturedImage(frameWithoutImage()), nullptr);
+    EXPECT_EQ(viewModel->makeCapturedImage(unreadableFrame()), nullptr);
+}
+
+// Hands every frame to the view model, as the camera screen does.
+class ForwardingDelegate : public AVCaptureVideoDataOutputSampleBufferDelegate {
+public:
+    explicit ForwardingDelegate(std::shared_ptr<CameraMasterViewModel> viewModel) : viewModel_(std::move(viewModel)) {}
+    void captureOutput(const std::shared_ptr<AVCaptureOutput>&, const CMSampleBufferRef& sampleBuffer,
+                       const std::shared_ptr<AVCaptureConnection>&) override {
+        viewModel_->processFrame(sampleBuffer);
+    }
+
+private:
+    const std::shared_ptr<CameraMasterViewModel> viewModel_;
+};
+
+TEST_F(FrameProcessingTest, FramesFromTheFrontCameraReachTheViewModelAndATapYieldsThePhoto) {
+    SimulatedCameras::reset();
+    const auto camera = std::make_shared<ManualFrameSource>();
+    SimulatedCameras::install(AVCaptureDevicePosition::front, camera);
+    const auto delegate = std::make_shared<ForwardingDelegate>(viewModel);
+    viewModel->configureCameraInput();
+    viewModel->sessionQueue.value()->async([vm = viewModel, delegate] { vm->configureVideoOutput(delegate); });
+    viewModel->startCapture();
+    flush(viewModel->sessionQueue.value());
+    Recorder recorder(*viewModel);
+
+    const auto picture = UIImage::imageWithContentsOfFile(std::string(QUOREL_SAMPLES_DIR) + "/grace_hopper.jpg");
+    ASSERT_TRUE(picture);
+    const auto sensorFrame = [&] {
+        return SensorFrames::fromPicture(picture->CGImage(), AVCaptureDevicePosition::front, 960, 720);
+    };
+    const auto send = [&] {
+        const auto delivery = camera->sendSensorFrame(sensorFrame());
+        // The frame's preview waits for the main queue: pump it until the delegate returns.
+        ASSERT_TRUE(RunLoop::main().runUntil([&] { return delivery->isFinished(); }, 30s));
+        EXPECT_TRUE(delivery->wasDelivered());
+    };
+    send();
+    EXPECT_TRUE(viewModel->foundFace.value());
+    tap();
+    send();
+    ASSERT_EQ(recorder.photos().size(), 1u);
+    const auto photo = recorder.photos()[0];
+    EXPECT_EQ(photo->CGImage()->width(), 480u);
+    EXPECT_EQ(photo->CGImage()->height(), 360u);
+    EXPECT_FALSE(viewModel->canTakePhoto.value());
+
+    viewModel->stopCapture();
+    flush(viewModel->sessionQueue.value());
+    SimulatedCameras::reset();
+}
+
+TEST(CreateUIImage, GivesScaleOneAndTheOrientationAskedFor) {
+    const auto buffer = makeFrame(40, 30);
+    for (int raw = 0; raw < 8; ++raw) {
+        const auto orientation = static_cast<UIImageOrientation>(raw);
+        const auto image = UIUtilities::createUIImage(buffer, orientation);
+        ASSERT_TRUE(image);
+        EXPECT_EQ(image->imageOrientation(), orientation);
+        EXPECT_EQ(image->scale(), 1.0);
+        const bool turned = raw == 2 || raw == 3 || raw == 6 || raw == 7;
+        EXPECT_EQ(image->size().width, turned ? 30.0 : 40.0) << raw;
+        EXPECT_EQ(image->size().height, turned ? 40.0 : 30.0) << raw;
+        EXPECT_TRUE(samePixels(image->CGImage(), buffer));
+    }
+    EXPECT_EQ(UIUtilities::createUIImage(CVPixelBuffer::create(40, 30, 0x78787878), UIImageOrientation::up), nullptr);
+    EXPECT_EQ(UIUtilities::createUIImage(nullptr, UIImageOrientation::up), nullptr);
+}
+
+}  // namespace
