@@ -218,44 +218,31 @@ TEST_F(CameraViewModelTest, EveryStartAndStopReachesTheSessionWithNoStateTest) {
     EXPECT_EQ(session->stopRunningCount(), 2);
 }
 
-TEST_F(CameraViewModelTest, QueuedStartAndStopDoNotKeepTheViewModelAlive) {
+TEST_F(CameraViewModelTest, QueuedSetupHoldsTheViewModelWhileQueuedStartAndStopDoNot) {
     installFront();
     auto viewModel = std::make_shared<CameraViewModel>();
     const auto session = viewModel->captureSession.value();
     const auto queue = viewModel->sessionQueue.value();
 
-    // Hold the session queue until the view model is gone.
+    // Hold the session queue while the screen lets the view model go.
     Latch release;
     queue->async([&] { release.wait(); });
+    viewModel->configureCameraInput();
     viewModel->startCapture();
     viewModel->stopCapture();
     std::weak_ptr<CameraViewModel> weak = viewModel;
     viewModel.reset();
-    EXPECT_TRUE(weak.expired());
+    EXPECT_FALSE(weak.expired());  // the queued input setup owns it
 
     StdoutCapture out;
     release.open();
     flush(queue);
+    // The setup ran and then let the view model go: start and stop find it gone.
+    EXPECT_TRUE(weak.expired());
+    EXPECT_EQ(session->inputs().size(), 1u);
     EXPECT_EQ(out.lines(), (std::vector<std::string>{"Self is nil!", "Self is nil!"}));
     EXPECT_EQ(session->startRunningCount(), 0);
     EXPECT_EQ(session->stopRunningCount(), 0);
-}
-
-TEST_F(CameraViewModelTest, QueuedInputSetupKeepsTheViewModelUntilItHasRun) {
-    installFront();
-    auto viewModel = std::make_shared<CameraViewModel>();
-    const auto session = viewModel->captureSession.value();
-    const auto queue = viewModel->sessionQueue.value();
-    Latch release;
-    queue->async([&] { release.wait(); });
-    viewModel->configureCameraInput();
-    std::weak_ptr<CameraViewModel> weak = viewModel;
-    viewModel.reset();
-    EXPECT_FALSE(weak.expired());
-    release.open();
-    flush(queue);
-    EXPECT_EQ(session->inputs().size(), 1u);
-    EXPECT_TRUE(weak.expired());
 }
 
 TEST_F(CameraViewModelTest, FindCameraTakesTheFirstWideAngleCameraAtThePosition) {
