@@ -17,6 +17,8 @@
 #include "simulator/SimulatedFaceDetection.h"
 #include "support/StdoutCapture.h"
 #include "uikit/UIImage.h"
+#include "vision/DetectorImage.h"
+#include "vision/FaceDetector.h"
 
 namespace {
 
@@ -236,6 +238,41 @@ TEST_F(FrameProcessingTest, FramesWithoutARequestOnlyRefreshThePreviewAndSetTheF
     EXPECT_EQ(recorder.events(), (std::vector<std::string>{"preview", "noface", "preview", "noface", "preview",
                                                            "face", "preview", "face"}));
     EXPECT_EQ(out.lines(), (std::vector<std::string>{kNoResults, kNoResults}));
+}
+
+TEST_F(FrameProcessingTest, AFrameWithSeveralFacesCountsAsAFrameWithAFace) {
+    // Two portraits side by side, each cropped to fill half of a landscape picture, taken with the
+    // device in landscape.
+    SimulatedDevice::setOrientation(UIDeviceOrientation::landscapeLeft);
+    const auto half = [](const std::string& name) {
+        const auto picture = UIImage::imageWithContentsOfFile(std::string(QUOREL_SAMPLES_DIR) + "/" + name);
+        return SensorFrames::fromPicture(picture->CGImage(), UIImageOrientation::up, 240, 360);
+    };
+    const auto left = half("astronaut.jpg");
+    const auto right = half("grace_hopper.jpg");
+    auto both = CVPixelBuffer::create(480, 360, kCVPixelFormatType_32BGRA);
+    for (std::size_t y = 0; y < 360; ++y) {
+        std::memcpy(both->baseAddress() + y * both->bytesPerRow(), left->baseAddress() + y * left->bytesPerRow(), 960);
+        std::memcpy(both->baseAddress() + y * both->bytesPerRow() + 960, right->baseAddress() + y * right->bytesPerRow(),
+                    960);
+    }
+    const auto frame = CMSampleBuffer::create(
+        SensorFrames::fromPicture(both, SensorFrames::currentOrientation(AVCaptureDevicePosition::front), 480, 360));
+
+    // The detector sees both faces; the view model only asks whether there is one.
+    auto image = DetectorImage::imageWithSampleBuffer(frame);
+    image->setOrientation(UIUtilities::imageOrientation(AVCaptureDevicePosition::front));
+    std::size_t faces = 0;
+    ASSERT_TRUE(runOffMain([&] {
+        FaceDetectorOptions options;
+        options.contourMode = FaceDetectorContourMode::all;
+        std::optional<Error> error;
+        faces = FaceDetector::faceDetectorWithOptions(options)->results(*image, error).size();
+    }));
+    EXPECT_GE(faces, 2u);
+
+    process({frame});
+    EXPECT_TRUE(viewModel->foundFace.value());
 }
 
 TEST_F(FrameProcessingTest, AServedRequestWhosePhotoCannotBeRenderedPublishesNothing) {
