@@ -98,10 +98,16 @@ void AVCaptureVideoDataOutput::captureFrame(const AVCaptureFrame& frame) {
     }
     ++pending_;
     auto queue = queue_;
+    const OSType pixelFormat = pixelFormat_;
     auto self = std::static_pointer_cast<AVCaptureVideoDataOutput>(shared_from_this());
-    queue->async([self, frame, delegate = delegate_, epoch = epoch_]() mutable {
+    auto work = [self, frame, delegate = delegate_, epoch = epoch_]() mutable {
         self->deliver(std::move(frame), delegate, epoch);
-    });
+    };
+    lock.unlock();
+    // Scale and convert here, on the camera's thread, as a sensor does: the delegate queue gets the
+    // frame ready to use (deliver finds the converted buffer), and a dropped frame costs nothing.
+    frame.sampleBufferFor(pixelFormat);
+    queue->async(std::move(work));
 }
 
 void AVCaptureVideoDataOutput::deliver(AVCaptureFrame frame, const DelegateRef& delegateRef, unsigned long epoch) {
