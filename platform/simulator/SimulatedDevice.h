@@ -13,6 +13,8 @@ public:
     static void setOrientation(UIDeviceOrientation orientation);
     static void setStatusBarOrientation(UIInterfaceOrientation orientation);
     static void setScreenScale(CGFloat scale);
-    // Portrait device and status bar, screen scale 2.
+    // The main screen's size in points.
+    static void setScreenSize(CGFloat width, CGFloat height);
+    // Portrait device and status bar, screen scale 2, screen 390 x 844 points.
     static void reset();
 };

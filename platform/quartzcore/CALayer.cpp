@@ -1,0 +1,24 @@
+#include "quartzcore/CALayer.h"
+
+#include <algorithm>
+
+void CALayer::addSublayer(const std::shared_ptr<CALayer>& layer) {
+    if (!layer || layer.get() == this) {
+        return;
+    }
+    layer->removeFromSuperlayer();
+    sublayers_.push_back(layer);
+    layer->superlayer_ = weak_from_this();
+}
+
+void CALayer::removeFromSuperlayer() {
+    auto superlayer = superlayer_.lock();
+    superlayer_.reset();
+    if (!superlayer) {
+        return;
+    }
+    auto& siblings = superlayer->sublayers_;
+    siblings.erase(std::remove_if(siblings.begin(), siblings.end(),
+                                  [this](const std::shared_ptr<CALayer>& sibling) { return sibling.get() == this; }),
+                   siblings.end());
+}
