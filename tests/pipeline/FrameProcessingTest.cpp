@@ -264,6 +264,7 @@ TEST_F(FrameProcessingTest, FramesWithoutARequestOnlyRefreshThePreviewAndSetTheF
 
 TEST_F(FrameProcessingTest, ThePreviewIsMadeAndPublishedOnTheMainThreadWhileTheVideoOutputQueueWaits) {
     Recorder recorder(*viewModel);
+    PlatformCallLog log;
     bool publishedBeforeTheCallReturned = false;
     ASSERT_TRUE(runOn(videoOutputQueue, [&] {
         viewModel->refreshPreview(noFaceFrame());
@@ -271,6 +272,10 @@ TEST_F(FrameProcessingTest, ThePreviewIsMadeAndPublishedOnTheMainThreadWhileTheV
     }));
     EXPECT_EQ(recorder.queuesOf("preview"), std::vector{DispatchQueue::main()});
     EXPECT_TRUE(publishedBeforeTheCallReturned);
+    // Nothing was handed on for later: the video-output queue waited for the main queue.
+    for (const auto& submission : callsNamed("DispatchQueue::async", log.take())) {
+        EXPECT_NE(submission.queue, videoOutputQueue) << "refreshPreview handed work on for later";
+    }
 }
 
 TEST_F(FrameProcessingTest, ThePhotoAndTheAlertRequestArePublishedOnTheVideoOutputQueue) {

@@ -25,6 +25,8 @@ void flush(const std::shared_ptr<DispatchQueue>& queue) {
     RunLoop::main().runUntil([&] { return done->load(); }, std::chrono::seconds(30));
 }
 
+void PrintTo(const DispatchQueue& queue, std::ostream* os) { *os << '"' << queue.label() << '"'; }
+
 std::vector<PlatformCall> callsNamed(const std::string& name, const std::vector<PlatformCall>& calls) {
     std::vector<PlatformCall> named;
     for (const auto& call : calls) {

@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,9 @@ bool runOn(const std::shared_ptr<DispatchQueue>& queue, const std::function<void
 
 // Waits, pumping the main queue, until every block queued on `queue` so far has run.
 void flush(const std::shared_ptr<DispatchQueue>& queue);
+
+// Failure messages name a queue by its label.
+void PrintTo(const DispatchQueue& queue, std::ostream* os);
 
 // The recorded calls of one function ("FaceDetector::results").
 std::vector<PlatformCall> callsNamed(const std::string& name, const std::vector<PlatformCall>& calls);

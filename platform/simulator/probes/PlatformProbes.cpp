@@ -148,3 +148,12 @@ const std::shared_ptr<UIApplication>& probedSharedApplication() {
     const Observation observation("UIApplication::sharedApplication", nullptr);
     return realSharedApplication();
 }
+
+// DispatchQueue::async: work handed to a queue for later.
+static_assert(std::is_same_v<decltype(&DispatchQueue::async), void (DispatchQueue::*)(DispatchQueue::Work)>);
+void realAsync(DispatchQueue*, DispatchQueue::Work) __asm__("__real_" PROBED_QUEUE_ASYNC);
+void probedAsync(DispatchQueue* queue, DispatchQueue::Work work) __asm__("__wrap_" PROBED_QUEUE_ASYNC);
+void probedAsync(DispatchQueue* queue, DispatchQueue::Work work) {
+    const Observation observation("DispatchQueue::async", queue);
+    realAsync(queue, std::move(work));
+}
