@@ -3,6 +3,8 @@
 #include <string>
 
 #include "avfoundation/AVCaptureDevicePosition.h"
+#include "avfoundation/AVCaptureSessionPreset.h"
+#include "corevideo/CVPixelBuffer.h"
 #include "uikit/UIDeviceOrientation.h"
 #include "uikit/UIImageOrientation.h"
 #include "uikit/UIInterfaceOrientation.h"
@@ -84,6 +86,30 @@ inline std::string of(AVCaptureDevicePosition position) {
             return "Front";
     }
     return raw(static_cast<int>(position));
+}
+
+// A pixel format by its layout: "BGRA32", "ARGB32", "RGB24", "OneComponent8".
+inline std::string ofPixelFormat(OSType format) {
+    switch (format) {
+        case kCVPixelFormatType_32BGRA:
+            return "BGRA32";
+        case kCVPixelFormatType_32ARGB:
+            return "ARGB32";
+        case kCVPixelFormatType_24RGB:
+            return "RGB24";
+        case kCVPixelFormatType_OneComponent8:
+            return "OneComponent8";
+    }
+    return "Format" + std::to_string(format);
+}
+
+// A session preset without its prefix ("Medium"), "NoPreset" for the empty one.
+inline std::string ofPreset(const AVCaptureSessionPreset& preset) {
+    const std::string prefix = "AVCaptureSessionPreset";
+    if (preset.empty()) {
+        return "NoPreset";
+    }
+    return preset.rfind(prefix, 0) == 0 ? preset.substr(prefix.size()) : preset;
 }
 
 // A device held so, with the status bar so: "FaceUp_StatusBarPortrait".
