@@ -23,15 +23,16 @@ using Clock = std::chrono::steady_clock;
 // Notes the call, if a log records, once the platform has answered.
 class Observation {
 public:
-    Observation(const char* name, const void* receiver,
-                std::optional<FaceDetectorOptions> options = std::nullopt) {
+    Observation(const char* name, const void* receiver, const FaceDetectorOptions* detectorOptions = nullptr) {
         if (PlatformCallLog::isRecording()) {
-            call_.emplace(PlatformCall{name,
-                                       receiver,
-                                       Thread::isMainThread(),
-                                       DispatchQueue::current(),
-                                       {},
-                                       std::move(options)});
+            call_.emplace();
+            call_->name = name;
+            call_->receiver = receiver;
+            call_->onMainThread = Thread::isMainThread();
+            call_->queue = DispatchQueue::current();
+            if (detectorOptions) {
+                call_->detectorOptions = *detectorOptions;
+            }
             start_ = Clock::now();
         }
     }
@@ -51,63 +52,53 @@ private:
 
 }  // namespace
 
-// FaceDetector::results
+// Declares `real` as the platform's function of the probed call SYMBOL and `probed` as the
+// function the linker calls in its place, both taking the parameters given.
+#define QUOREL_PROBE(SYMBOL, Result, real, probed, ...)   \
+    Result real(__VA_ARGS__) __asm__("__real_" SYMBOL); \
+    Result probed(__VA_ARGS__) __asm__("__wrap_" SYMBOL)
+
+// FaceDetector::results: the detector's own call, with its options.
 static_assert(std::is_same_v<decltype(&FaceDetector::results),
-                             std::vector<Face> (FaceDetector::*)(const DetectorImage&,
-                                                                 std::optional<Error>&) const>);
-std::vector<Face> realResults(
-    const FaceDetector*, const DetectorImage&,
-    std::optional<Error>&) __asm__("__real_" PROBED_FACE_DETECTOR_RESULTS);
-std::vector<Face> probedResults(
-    const FaceDetector* detector, const DetectorImage& image,
-    std::optional<Error>& error) __asm__("__wrap_" PROBED_FACE_DETECTOR_RESULTS);
-std::vector<Face> probedResults(const FaceDetector* detector, const DetectorImage& image,
-                                std::optional<Error>& error) {
-    const Observation observation("FaceDetector::results", detector, detector->options());
+                             std::vector<Face> (FaceDetector::*)(const DetectorImage&, std::optional<Error>&) const>);
+QUOREL_PROBE(PROBED_FACE_DETECTOR_RESULTS, std::vector<Face>, realResults, probedResults, const FaceDetector*,
+             const DetectorImage&, std::optional<Error>&);
+std::vector<Face> probedResults(const FaceDetector* detector, const DetectorImage& image, std::optional<Error>& error) {
+    const Observation observation("FaceDetector::results", detector, &detector->options());
     return realResults(detector, image, error);
 }
 
 // AVCaptureSession's configuration calls.
-static_assert(
-    std::is_same_v<decltype(&AVCaptureSession::beginConfiguration), void (AVCaptureSession::*)()>);
-void realBeginConfiguration(AVCaptureSession*) __asm__(
-    "__real_" PROBED_SESSION_BEGIN_CONFIGURATION);
-void probedBeginConfiguration(AVCaptureSession* session) __asm__(
-    "__wrap_" PROBED_SESSION_BEGIN_CONFIGURATION);
+using SessionCall = void (AVCaptureSession::*)();
+using InputCall = void (AVCaptureSession::*)(const std::shared_ptr<AVCaptureInput>&);
+
+static_assert(std::is_same_v<decltype(&AVCaptureSession::beginConfiguration), SessionCall>);
+QUOREL_PROBE(PROBED_SESSION_BEGIN_CONFIGURATION, void, realBeginConfiguration, probedBeginConfiguration,
+             AVCaptureSession*);
 void probedBeginConfiguration(AVCaptureSession* session) {
     const Observation observation("AVCaptureSession::beginConfiguration", session);
     realBeginConfiguration(session);
 }
 
-static_assert(
-    std::is_same_v<decltype(&AVCaptureSession::commitConfiguration), void (AVCaptureSession::*)()>);
-void realCommitConfiguration(AVCaptureSession*) __asm__(
-    "__real_" PROBED_SESSION_COMMIT_CONFIGURATION);
-void probedCommitConfiguration(AVCaptureSession* session) __asm__(
-    "__wrap_" PROBED_SESSION_COMMIT_CONFIGURATION);
+static_assert(std::is_same_v<decltype(&AVCaptureSession::commitConfiguration), SessionCall>);
+QUOREL_PROBE(PROBED_SESSION_COMMIT_CONFIGURATION, void, realCommitConfiguration, probedCommitConfiguration,
+             AVCaptureSession*);
 void probedCommitConfiguration(AVCaptureSession* session) {
     const Observation observation("AVCaptureSession::commitConfiguration", session);
     realCommitConfiguration(session);
 }
 
-using InputCall = void (AVCaptureSession::*)(const std::shared_ptr<AVCaptureInput>&);
 static_assert(std::is_same_v<decltype(&AVCaptureSession::removeInput), InputCall>);
-void realRemoveInput(AVCaptureSession*, const std::shared_ptr<AVCaptureInput>&) __asm__(
-    "__real_" PROBED_SESSION_REMOVE_INPUT);
-void probedRemoveInput(
-    AVCaptureSession* session,
-    const std::shared_ptr<AVCaptureInput>& input) __asm__("__wrap_" PROBED_SESSION_REMOVE_INPUT);
+QUOREL_PROBE(PROBED_SESSION_REMOVE_INPUT, void, realRemoveInput, probedRemoveInput, AVCaptureSession*,
+             const std::shared_ptr<AVCaptureInput>&);
 void probedRemoveInput(AVCaptureSession* session, const std::shared_ptr<AVCaptureInput>& input) {
     const Observation observation("AVCaptureSession::removeInput", session);
     realRemoveInput(session, input);
 }
 
 static_assert(std::is_same_v<decltype(&AVCaptureSession::addInput), InputCall>);
-void realAddInput(AVCaptureSession*, const std::shared_ptr<AVCaptureInput>&) __asm__(
-    "__real_" PROBED_SESSION_ADD_INPUT);
-void probedAddInput(
-    AVCaptureSession* session,
-    const std::shared_ptr<AVCaptureInput>& input) __asm__("__wrap_" PROBED_SESSION_ADD_INPUT);
+QUOREL_PROBE(PROBED_SESSION_ADD_INPUT, void, realAddInput, probedAddInput, AVCaptureSession*,
+             const std::shared_ptr<AVCaptureInput>&);
 void probedAddInput(AVCaptureSession* session, const std::shared_ptr<AVCaptureInput>& input) {
     const Observation observation("AVCaptureSession::addInput", session);
     realAddInput(session, input);
@@ -115,11 +106,8 @@ void probedAddInput(AVCaptureSession* session, const std::shared_ptr<AVCaptureIn
 
 static_assert(std::is_same_v<decltype(&AVCaptureSession::setSessionPreset),
                              void (AVCaptureSession::*)(const AVCaptureSessionPreset&)>);
-void realSetSessionPreset(AVCaptureSession*, const AVCaptureSessionPreset&) __asm__(
-    "__real_" PROBED_SESSION_SET_PRESET);
-void probedSetSessionPreset(
-    AVCaptureSession* session,
-    const AVCaptureSessionPreset& preset) __asm__("__wrap_" PROBED_SESSION_SET_PRESET);
+QUOREL_PROBE(PROBED_SESSION_SET_PRESET, void, realSetSessionPreset, probedSetSessionPreset, AVCaptureSession*,
+             const AVCaptureSessionPreset&);
 void probedSetSessionPreset(AVCaptureSession* session, const AVCaptureSessionPreset& preset) {
     const Observation observation("AVCaptureSession::setSessionPreset", session);
     realSetSessionPreset(session, preset);
@@ -127,23 +115,17 @@ void probedSetSessionPreset(AVCaptureSession* session, const AVCaptureSessionPre
 
 static_assert(std::is_same_v<decltype(&AVCaptureSession::addOutput),
                              void (AVCaptureSession::*)(const std::shared_ptr<AVCaptureOutput>&)>);
-void realAddOutput(AVCaptureSession*, const std::shared_ptr<AVCaptureOutput>&) __asm__(
-    "__real_" PROBED_SESSION_ADD_OUTPUT);
-void probedAddOutput(
-    AVCaptureSession* session,
-    const std::shared_ptr<AVCaptureOutput>& output) __asm__("__wrap_" PROBED_SESSION_ADD_OUTPUT);
+QUOREL_PROBE(PROBED_SESSION_ADD_OUTPUT, void, realAddOutput, probedAddOutput, AVCaptureSession*,
+             const std::shared_ptr<AVCaptureOutput>&);
 void probedAddOutput(AVCaptureSession* session, const std::shared_ptr<AVCaptureOutput>& output) {
     const Observation observation("AVCaptureSession::addOutput", session);
     realAddOutput(session, output);
 }
 
 // UIApplication::sharedApplication: the way to the status bar's orientation.
-static_assert(std::is_same_v<decltype(&UIApplication::sharedApplication),
-                             const std::shared_ptr<UIApplication>& (*)()>);
-const std::shared_ptr<UIApplication>& realSharedApplication() __asm__(
-    "__real_" PROBED_SHARED_APPLICATION);
-const std::shared_ptr<UIApplication>& probedSharedApplication() __asm__(
-    "__wrap_" PROBED_SHARED_APPLICATION);
+static_assert(std::is_same_v<decltype(&UIApplication::sharedApplication), const std::shared_ptr<UIApplication>& (*)()>);
+QUOREL_PROBE(PROBED_SHARED_APPLICATION, const std::shared_ptr<UIApplication>&, realSharedApplication,
+             probedSharedApplication);
 const std::shared_ptr<UIApplication>& probedSharedApplication() {
     const Observation observation("UIApplication::sharedApplication", nullptr);
     return realSharedApplication();
@@ -151,8 +133,7 @@ const std::shared_ptr<UIApplication>& probedSharedApplication() {
 
 // DispatchQueue::async: work handed to a queue for later.
 static_assert(std::is_same_v<decltype(&DispatchQueue::async), void (DispatchQueue::*)(DispatchQueue::Work)>);
-void realAsync(DispatchQueue*, DispatchQueue::Work) __asm__("__real_" PROBED_QUEUE_ASYNC);
-void probedAsync(DispatchQueue* queue, DispatchQueue::Work work) __asm__("__wrap_" PROBED_QUEUE_ASYNC);
+QUOREL_PROBE(PROBED_QUEUE_ASYNC, void, realAsync, probedAsync, DispatchQueue*, DispatchQueue::Work);
 void probedAsync(DispatchQueue* queue, DispatchQueue::Work work) {
     const Observation observation("DispatchQueue::async", queue);
     realAsync(queue, std::move(work));
