@@ -28,10 +28,11 @@ function(quorel_platform_library name)
 endfunction()
 
 # quorel_test(<name> SOURCES ... DEPS ...)
-# One GoogleTest executable for an area, registered with ctest test by test.
+# One GoogleTest executable for an area, registered with ctest test by test. Every case of a
+# parameterized test carries a name of its own, so ctest lists the names without the values.
 function(quorel_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE quorel_test_support ${ARG_DEPS})
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES PROPERTIES TIMEOUT 300)
 endfunction()

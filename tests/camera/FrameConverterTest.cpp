@@ -4,6 +4,7 @@
 
 #include "TestPictures.h"
 #include "avfoundation/AVCaptureFrameConverter.h"
+#include "support/CaseNames.h"
 
 namespace {
 
@@ -86,7 +87,8 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(ReadCase{kCVPixelFormatType_32BGRA, {10, 20, 30, 40}, {10, 20, 30, 40}},
                     ReadCase{kCVPixelFormatType_32ARGB, {40, 30, 20, 10}, {10, 20, 30, 40}},
                     ReadCase{kCVPixelFormatType_24RGB, {30, 20, 10}, {10, 20, 30, 255}},
-                    ReadCase{kCVPixelFormatType_OneComponent8, {77}, {77, 77, 77, 255}}));
+                    ReadCase{kCVPixelFormatType_OneComponent8, {77}, {77, 77, 77, 255}}),
+    [](const testing::TestParamInfo<ReadCase>& info) { return CaseNames::ofPixelFormat(info.param.pixelFormat); });
 
 TEST(FrameConverter, CannotReadBrokenBuffers) {
     const auto unknownFormat = CVPixelBuffer::create(4, 4, 0x78787878, 16);

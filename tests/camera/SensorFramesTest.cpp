@@ -6,6 +6,7 @@
 #include "TestPictures.h"
 #include "simulator/SensorFrames.h"
 #include "simulator/SimulatedDevice.h"
+#include "support/CaseNames.h"
 #include "uikit/UIImageOrientationMap.h"
 
 namespace {
@@ -61,7 +62,10 @@ INSTANTIATE_TEST_SUITE_P(
                     OrientationCase{Device::unknown, StatusBar::unknown, Image::leftMirrored, Image::right},
                     // Out of the enumerations: portrait.
                     OrientationCase{static_cast<Device>(9), StatusBar::portrait, Image::leftMirrored, Image::right},
-                    OrientationCase{Device::faceUp, static_cast<StatusBar>(7), Image::leftMirrored, Image::right}));
+                    OrientationCase{Device::faceUp, static_cast<StatusBar>(7), Image::leftMirrored, Image::right}),
+    [](const testing::TestParamInfo<OrientationCase>& info) {
+        return CaseNames::of(info.param.device, info.param.statusBar);
+    });
 
 // A picture of four coloured quarters, filmed with the device held in each way, shows upright
 // when its frame is shown with the orientation for that way and camera.
@@ -111,7 +115,10 @@ INSTANTIATE_TEST_SUITE_P(
                     UprightCase{Device::portrait, StatusBar::portrait, Position::back, Image::right},
                     UprightCase{Device::portraitUpsideDown, StatusBar::portrait, Position::back, Image::left},
                     UprightCase{Device::landscapeLeft, StatusBar::portrait, Position::back, Image::up},
-                    UprightCase{Device::landscapeRight, StatusBar::portrait, Position::back, Image::down}));
+                    UprightCase{Device::landscapeRight, StatusBar::portrait, Position::back, Image::down}),
+    [](const testing::TestParamInfo<UprightCase>& info) {
+        return CaseNames::of(info.param.device, info.param.statusBar) + "_" + CaseNames::of(info.param.position);
+    });
 
 TEST_F(SensorFramesTest, APortraitFrameShowsThePicturesMiddle) {
     // A wide picture, filmed in portrait, loses its sides: its left and right quarters are cut.

@@ -9,6 +9,7 @@
 #include "simulator/GeneratedFrameSource.h"
 #include "simulator/ManualFrameSource.h"
 #include "simulator/SampleBufferFrameSource.h"
+#include "support/CaseNames.h"
 #include "support/Latch.h"
 
 namespace {
@@ -58,7 +59,10 @@ INSTANTIATE_TEST_SUITE_P(Presets, PresetSize,
                          testing::Values(PresetCase{AVCaptureSessionPresetLow, 192, 144},
                                          PresetCase{AVCaptureSessionPresetMedium, 480, 360},
                                          PresetCase{AVCaptureSessionPresetHigh, 1280, 720},
-                                         PresetCase{"", 1280, 720}));
+                                         PresetCase{"", 1280, 720}),
+                         [](const testing::TestParamInfo<PresetCase>& info) {
+                             return CaseNames::ofPreset(info.param.preset);
+                         });
 
 // The pixel (B 10, G 20, R 30, A 255) in each format an output can ask for.
 struct FormatCase {
@@ -90,7 +94,10 @@ INSTANTIATE_TEST_SUITE_P(Formats, PixelFormat,
                          testing::Values(FormatCase{kCVPixelFormatType_32BGRA, 4, {10, 20, 30, 255}},
                                          FormatCase{kCVPixelFormatType_32ARGB, 4, {255, 30, 20, 10}},
                                          FormatCase{kCVPixelFormatType_24RGB, 3, {30, 20, 10}},
-                                         FormatCase{kCVPixelFormatType_OneComponent8, 1, {22}}));
+                                         FormatCase{kCVPixelFormatType_OneComponent8, 1, {22}}),
+                         [](const testing::TestParamInfo<FormatCase>& info) {
+                             return CaseNames::ofPixelFormat(info.param.pixelFormat);
+                         });
 
 TEST_F(VideoDataOutput, KeepsItsSettings) {
     AVCaptureVideoDataOutput output;

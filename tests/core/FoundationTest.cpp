@@ -4,6 +4,7 @@
 #include <fstream>
 #include <set>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -34,8 +35,8 @@ TEST(FatalErrorDeathTest, WritesOneLineNamingFileAndLineThenStops) {
     EXPECT_DEATH(fatalError("Fatal error", "Quorel/UIUtilities", 116), "^Quorel/UIUtilities:116: Fatal error\n$");
 }
 
-TEST(Print, LinesFromManyThreadsStayWhole) {
-    StdoutCapture capture;
+// Prints 200 lines from each of four threads at once.
+void printFromFourThreads() {
     std::vector<std::thread> threads;
     for (int t = 0; t < 4; ++t) {
         threads.emplace_back([t] {
@@ -47,7 +48,9 @@ TEST(Print, LinesFromManyThreadsStayWhole) {
     for (auto& thread : threads) {
         thread.join();
     }
-    const auto lines = capture.lines();
+}
+
+void expectEveryLineWhole(const std::vector<std::string>& lines) {
     ASSERT_EQ(lines.size(), 800u);
     std::set<std::string> distinct(lines.begin(), lines.end());
     EXPECT_EQ(distinct.size(), 800u);
@@ -55,6 +58,24 @@ TEST(Print, LinesFromManyThreadsStayWhole) {
         EXPECT_EQ(line.rfind("thread ", 0), 0u) << line;
         EXPECT_EQ(line.substr(line.size() - 10), "..........") << line;
     }
+}
+
+TEST(Print, LinesFromManyThreadsStayWhole) {
+    StdoutCapture capture;
+    printFromFourThreads();
+    expectEveryLineWhole(capture.lines());
+}
+
+TEST(Print, ASinkTakesEveryWholeLineInsteadOfStandardOutputUntilItIsTakenBack) {
+    StdoutCapture capture;
+    std::vector<std::string> sunk;  // the sink is called one line at a time
+    EXPECT_FALSE(setPrintSink([&](std::string_view line) { sunk.emplace_back(line); }));
+    printFromFourThreads();
+    EXPECT_TRUE(setPrintSink({}));
+    print("standard output again");
+
+    expectEveryLineWhole(sunk);
+    EXPECT_EQ(capture.lines(), std::vector<std::string>{"standard output again"});
 }
 
 TEST(Bundle, TheBundleOfCodeIsTheFolderOfItsImage) {

@@ -12,6 +12,7 @@ constexpr CGFloat nan = std::numeric_limits<CGFloat>::quiet_NaN();
 constexpr CGFloat inf = std::numeric_limits<CGFloat>::infinity();
 
 struct SizeCase {
+    const char* name;
     CGRect rect;
     CGFloat width, height;  // NaN: expect NaN
 };
@@ -42,13 +43,14 @@ TEST_P(RectSizeTest, ReportsTheStandardizedSize) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, RectSizeTest,
-                         testing::Values(SizeCase{CGRectMake(1, 2, 30, 40), 30, 40},
-                                         SizeCase{CGRectMake(50, 50, -20, -20), 20, 20},
-                                         SizeCase{CGRectMake(0, 0, -3.5, 7), 3.5, 7},
-                                         SizeCase{CGRectMake(0, 0, -0.0, -0.0), 0, 0},
-                                         SizeCase{CGRectMake(0, 0, nan, -5), nan, 5},
-                                         SizeCase{CGRectMake(nan, nan, 4, nan), 4, nan},
-                                         SizeCase{CGRectMake(0, 0, -inf, inf), inf, inf}));
+                         testing::Values(SizeCase{"Positive", CGRectMake(1, 2, 30, 40), 30, 40},
+                                         SizeCase{"Negative", CGRectMake(50, 50, -20, -20), 20, 20},
+                                         SizeCase{"NegativeFractionalWidth", CGRectMake(0, 0, -3.5, 7), 3.5, 7},
+                                         SizeCase{"NegativeZero", CGRectMake(0, 0, -0.0, -0.0), 0, 0},
+                                         SizeCase{"NaNWidth", CGRectMake(0, 0, nan, -5), nan, 5},
+                                         SizeCase{"NaNOriginAndHeight", CGRectMake(nan, nan, 4, nan), 4, nan},
+                                         SizeCase{"Infinite", CGRectMake(0, 0, -inf, inf), inf, inf}),
+                         [](const testing::TestParamInfo<SizeCase>& info) { return info.param.name; });
 
 TEST(RectTest, StandardizingMovesTheOriginAcrossANegativeSize) {
     EXPECT_EQ(CGRectStandardize(CGRectMake(60, 60, -20, -30)), CGRectMake(40, 30, 20, 30));

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "coregraphics/CGImageCodec.h"
+#include "support/CaseNames.h"
 #include "uikit/UIImage.h"
 #include "uikit/UIImageRepresentation.h"
 #include "MediaFixtures.h"
@@ -69,7 +70,7 @@ TEST_P(PNGOrientationTest, WritesThePictureAsAPersonSeesIt) {
 
 INSTANTIATE_TEST_SUITE_P(AllOrientations, PNGOrientationTest, testing::ValuesIn(kOrientations),
                          [](const testing::TestParamInfo<OrientationCase>& info) {
-                             return "Orientation" + std::to_string(static_cast<int>(info.param.orientation));
+                             return CaseNames::of(info.param.orientation);
                          });
 
 TEST(ImageFileTest, APNGFileComesBackPixelForPixel) {

@@ -6,6 +6,7 @@
 
 #include "uikit/UIImage.h"
 #include "MediaFixtures.h"
+#include "support/CaseNames.h"
 
 namespace {
 
@@ -50,7 +51,7 @@ TEST_P(UIImageSizeTest, SizeInPointsFollowsScaleAndOrientation) {
 
 INSTANTIATE_TEST_SUITE_P(AllOrientationsAndScales, UIImageSizeTest, testing::ValuesIn(kSizes),
                          [](const testing::TestParamInfo<SizeCase>& info) {
-                             return "Orientation" + std::to_string(static_cast<int>(info.param.orientation)) + "Scale" +
+                             return CaseNames::of(info.param.orientation) + "Scale" +
                                     std::to_string(static_cast<int>(info.param.scale));
                          });
 

@@ -9,6 +9,7 @@
 #include "simulator/ManualFrameSource.h"
 #include "simulator/SimulatedCameras.h"
 #include "simulator/SimulatedDevice.h"
+#include "simulator/probes/PlatformCallLog.h"
 #include "support/Latch.h"
 #include "support/StdoutCapture.h"
 
@@ -41,9 +42,34 @@ protected:
         flush(viewModel->sessionQueue.value());
     }
 
+    // The configuration calls the log has seen on the view model's session since it last looked;
+    // each must have come from the session queue.
+    static std::vector<std::string> sessionCalls(PlatformCallLog& log, const CameraViewModel& viewModel) {
+        std::vector<std::string> names;
+        for (const auto& call : log.take()) {
+            if (call.receiver == viewModel.captureSession.value().get()) {
+                EXPECT_EQ(call.queue, viewModel.sessionQueue.value()) << call.name;
+                names.push_back(call.name.substr(call.name.rfind(':') + 1));
+            }
+        }
+        return names;
+    }
+
     std::shared_ptr<ManualFrameSource> camera = std::make_shared<ManualFrameSource>();
     std::shared_ptr<RecordingDelegate> delegate = std::make_shared<RecordingDelegate>();
 };
+
+using Calls = std::vector<std::string>;
+const Calls kInputSetup = {"beginConfiguration", "addInput", "commitConfiguration"};
+const Calls kOutputSetup = {"beginConfiguration", "setSessionPreset", "addOutput", "commitConfiguration"};
+
+Calls operator+(Calls first, const Calls& then) {
+    first.insert(first.end(), then.begin(), then.end());
+    return first;
+}
+
+void failInputCreation() { SimulatedCameras::setInputCreationFailure("Cannot use Front Camera"); }
+void refuseInputs() { SimulatedCameras::setRefusesInputs(true); }
 
 TEST_F(CameraViewModelTest, StartsWithAnUnconfiguredSessionAndAnEmptyPreview) {
     auto viewModel = std::make_shared<CameraViewModel>();
@@ -62,7 +88,10 @@ TEST_F(CameraViewModelTest, SetsUpTheFrontCameraAndABgraOutputThenRunsAndDeliver
     const auto front = installFront();
     auto viewModel = std::make_shared<CameraViewModel>();
     StdoutCapture out;
+    PlatformCallLog log;
     loadAndAppear(viewModel);
+    // Each setup makes its changes in one configuration.
+    EXPECT_EQ(sessionCalls(log, *viewModel), kInputSetup + kOutputSetup);
 
     const auto session = viewModel->captureSession.value();
     ASSERT_EQ(session->inputs().size(), 1u);
@@ -96,14 +125,15 @@ TEST_F(CameraViewModelTest, SetsUpTheFrontCameraAndABgraOutputThenRunsAndDeliver
     flush(viewModel->sessionQueue.value());
 }
 
-// A failed step writes its line, leaves the session as the table says, and the steps queued
-// after it still run.
+// A failed step writes its line, leaves the session as the table says with no configuration open,
+// and the steps queued after it still run.
 struct SetupFailure {
     const char* name;
     std::function<void()> arrange;
     std::string line;
     bool inputAdded;
     bool outputAdded;
+    Calls sessionCalls;
 };
 
 void PrintTo(const SetupFailure& failure, std::ostream* os) { *os << failure.name; }
@@ -117,9 +147,11 @@ TEST_P(CameraSetupFailureTest, WritesOneLineAndTheLaterStepsStillRun) {
     GetParam().arrange();
     auto viewModel = std::make_shared<CameraViewModel>();
     StdoutCapture out;
+    PlatformCallLog log;
     loadAndAppear(viewModel);
 
     EXPECT_EQ(out.lines(), std::vector<std::string>{GetParam().line});
+    EXPECT_EQ(sessionCalls(log, *viewModel), GetParam().sessionCalls);
     const auto session = viewModel->captureSession.value();
     EXPECT_EQ(session->inputs().size(), GetParam().inputAdded ? 1u : 0u);
     EXPECT_EQ(session->outputs().size(), GetParam().outputAdded ? 1u : 0u);
@@ -137,16 +169,18 @@ TEST_P(CameraSetupFailureTest, WritesOneLineAndTheLaterStepsStillRun) {
 INSTANTIATE_TEST_SUITE_P(
     Table, CameraSetupFailureTest,
     testing::Values(
+        // No camera: the input setup opens no configuration.
         SetupFailure{"NoFrontCamera",
                      [] { SimulatedCameras::install(AVCaptureDevicePosition::back, std::make_shared<ManualFrameSource>()); },
-                     "Failed to get capture device for camera position: front", false, true},
-        SetupFailure{"InputCreationFails",
-                     [] { SimulatedCameras::setInputCreationFailure("Cannot use Front Camera"); },
-                     "Failed to create capture device input: Cannot use Front Camera", false, true},
-        SetupFailure{"InputRefused", [] { SimulatedCameras::setRefusesInputs(true); },
-                     "Failed to add capture session input.", false, true},
+                     "Failed to get capture device for camera position: front", false, true, kOutputSetup},
+        SetupFailure{"InputCreationFails", failInputCreation,
+                     "Failed to create capture device input: Cannot use Front Camera", false, true,
+                     Calls{"beginConfiguration", "commitConfiguration"} + kOutputSetup},
+        SetupFailure{"InputRefused", refuseInputs, "Failed to add capture session input.", false, true,
+                     Calls{"beginConfiguration", "commitConfiguration"} + kOutputSetup},
         SetupFailure{"OutputRefused", [] { SimulatedCameras::setRefusesOutputs(true); },
-                     "Failed to add capture session output.", true, false}),
+                     "Failed to add capture session output.", true, false,
+                     kInputSetup + Calls{"beginConfiguration", "setSessionPreset", "commitConfiguration"}}),
     [](const testing::TestParamInfo<SetupFailure>& info) { return info.param.name; });
 
 TEST_F(CameraViewModelTest, InputSetupReplacesEveryInputTheSessionHas) {
@@ -157,20 +191,48 @@ TEST_F(CameraViewModelTest, InputSetupReplacesEveryInputTheSessionHas) {
     const auto first = viewModel->captureSession.value()->inputs();
     ASSERT_EQ(first.size(), 1u);
 
+    PlatformCallLog log;
     viewModel->configureCameraInput();
     flush(viewModel->sessionQueue.value());
     const auto second = viewModel->captureSession.value()->inputs();
     ASSERT_EQ(second.size(), 1u);
     EXPECT_NE(second[0], first[0]);
+    EXPECT_EQ(sessionCalls(log, *viewModel),
+              (Calls{"beginConfiguration", "removeInput", "addInput", "commitConfiguration"}));
+}
 
-    // A later failure still removes what was there.
-    SimulatedCameras::setInputCreationFailure("busy");
+// An input setup that fails once it has a camera has already removed the session's input.
+struct InputFailure {
+    const char* name;
+    void (*arrange)();
+    std::string line;
+};
+
+class FailedInputSetupTest : public CameraViewModelTest, public testing::WithParamInterface<InputFailure> {};
+
+TEST_P(FailedInputSetupTest, LeavesTheSessionWithoutTheInputItHad) {
+    installFront();
+    auto viewModel = std::make_shared<CameraViewModel>();
+    viewModel->configureCameraInput();
+    flush(viewModel->sessionQueue.value());
+    ASSERT_EQ(viewModel->captureSession.value()->inputs().size(), 1u);
+
+    GetParam().arrange();
     StdoutCapture out;
+    PlatformCallLog log;
     viewModel->configureCameraInput();
     flush(viewModel->sessionQueue.value());
     EXPECT_TRUE(viewModel->captureSession.value()->inputs().empty());
-    EXPECT_EQ(out.lines(), std::vector<std::string>{"Failed to create capture device input: busy"});
+    EXPECT_EQ(out.lines(), std::vector<std::string>{GetParam().line});
+    EXPECT_EQ(sessionCalls(log, *viewModel), (Calls{"beginConfiguration", "removeInput", "commitConfiguration"}));
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, FailedInputSetupTest,
+    testing::Values(InputFailure{"InputCreationFails", failInputCreation,
+                                 "Failed to create capture device input: Cannot use Front Camera"},
+                    InputFailure{"InputRefused", refuseInputs, "Failed to add capture session input."}),
+    [](const testing::TestParamInfo<InputFailure>& info) { return info.param.name; });
 
 TEST_F(CameraViewModelTest, WithoutAFrontCameraTheInputsStayAsTheyWere) {
     const auto front = installFront();

@@ -15,6 +15,7 @@
 #include "simulator/SimulatedCameras.h"
 #include "simulator/SimulatedDevice.h"
 #include "simulator/SimulatedFaceDetection.h"
+#include "simulator/probes/PlatformCallLog.h"
 #include "support/StdoutCapture.h"
 #include "uikit/UIImage.h"
 #include "vision/DetectorImage.h"
@@ -44,7 +45,8 @@ CMSampleBufferRef unreadableFrame() {
 CMSampleBufferRef frameWithoutImage() { return CMSampleBuffer::create(nullptr); }
 
 // Records, in order and from whatever thread, what the view model publishes after the moment
-// it was made (the values relays hand to new subscribers are not recorded).
+// it was made, and the queue each value came on (the values relays hand to new subscribers are
+// not recorded).
 class Recorder {
 public:
     explicit Recorder(CameraMasterViewModel& viewModel) {
@@ -55,7 +57,7 @@ public:
             .subscribe([this](const std::shared_ptr<UIImage>& photo) {
                 std::lock_guard lock(mutex_);
                 photos_.push_back(photo);
-                events_.push_back("photo");
+                note("photo");
             })
             .disposed(bag_);
         viewModel.previewOverlayImage.asObservable()
@@ -65,11 +67,12 @@ public:
                 }
                 std::lock_guard lock(mutex_);
                 previews_.push_back(image);
-                events_.push_back("preview");
+                note("preview");
             })
             .disposed(bag_);
         std::lock_guard lock(mutex_);
         events_.clear();
+        origins_.clear();
     }
 
     std::vector<std::string> events() {
@@ -84,6 +87,17 @@ public:
         std::lock_guard lock(mutex_);
         return previews_;
     }
+    // The queues that every value recorded as `event` came on, since the recorder was made.
+    std::vector<std::shared_ptr<DispatchQueue>> queuesOf(const std::string& event) {
+        std::lock_guard lock(mutex_);
+        std::vector<std::shared_ptr<DispatchQueue>> queues;
+        for (const auto& [name, queue] : origins_) {
+            if (name == event) {
+                queues.push_back(queue);
+            }
+        }
+        return queues;
+    }
 
 private:
     template <class Name>
@@ -94,13 +108,20 @@ private:
                     return;
                 }
                 std::lock_guard lock(mutex_);
-                events_.push_back(name(value));
+                note(name(value));
             })
             .disposed(bag_);
     }
 
+    // With the lock held.
+    void note(std::string event) {
+        origins_.emplace_back(event, DispatchQueue::current());
+        events_.push_back(std::move(event));
+    }
+
     std::mutex mutex_;
     std::vector<std::string> events_;
+    std::vector<std::pair<std::string, std::shared_ptr<DispatchQueue>>> origins_;
     std::vector<std::shared_ptr<UIImage>> photos_;
     std::vector<std::shared_ptr<UIImage>> previews_;
     DisposeBag bag_;
@@ -130,9 +151,9 @@ protected:
         SimulatedFaceDetection::succeed();
     }
 
-    // Hands frames to processFrame on a queue of their own, as the video output does.
+    // Hands frames to processFrame on the video-output queue, as the video output does.
     void process(std::initializer_list<CMSampleBufferRef> frames) {
-        ASSERT_TRUE(runOffMain([&] {
+        ASSERT_TRUE(runOn(videoOutputQueue, [&] {
             for (const auto& frame : frames) {
                 viewModel->processFrame(frame);
             }
@@ -141,6 +162,7 @@ protected:
     void tap() { viewModel->canTakePhoto.accept(true); }
 
     std::shared_ptr<CameraMasterViewModel> viewModel = std::make_shared<CameraMasterViewModel>();
+    const std::shared_ptr<DispatchQueue> videoOutputQueue = DispatchQueue::create("test.VideoDataOutputQueue");
 };
 
 TEST_F(FrameProcessingTest, StartsWithNoFaceNoRequestAndNoAlert) {
@@ -238,6 +260,51 @@ TEST_F(FrameProcessingTest, FramesWithoutARequestOnlyRefreshThePreviewAndSetTheF
     EXPECT_EQ(recorder.events(), (std::vector<std::string>{"preview", "noface", "preview", "noface", "preview",
                                                            "face", "preview", "face"}));
     EXPECT_EQ(out.lines(), (std::vector<std::string>{kNoResults, kNoResults}));
+}
+
+TEST_F(FrameProcessingTest, ThePreviewIsMadeAndPublishedOnTheMainThreadWhileTheVideoOutputQueueWaits) {
+    Recorder recorder(*viewModel);
+    PlatformCallLog log;
+    bool publishedBeforeTheCallReturned = false;
+    ASSERT_TRUE(runOn(videoOutputQueue, [&] {
+        viewModel->refreshPreview(noFaceFrame());
+        publishedBeforeTheCallReturned = !recorder.previews().empty();
+    }));
+    EXPECT_EQ(recorder.queuesOf("preview"), std::vector{DispatchQueue::main()});
+    EXPECT_TRUE(publishedBeforeTheCallReturned);
+    // Nothing was handed on for later: the video-output queue waited for the main queue.
+    for (const auto& submission : callsNamed("DispatchQueue::async", log.take())) {
+        EXPECT_NE(submission.queue, videoOutputQueue) << "refreshPreview handed work on for later";
+    }
+}
+
+TEST_F(FrameProcessingTest, ThePhotoAndTheAlertRequestArePublishedOnTheVideoOutputQueue) {
+    Recorder recorder(*viewModel);
+    tap();
+    process({faceFrame()});  // no face seen before: the alert
+    tap();
+    process({faceFrame()});  // the face of the frame before: the photo
+    EXPECT_EQ(recorder.queuesOf("alert"), std::vector{videoOutputQueue});
+    EXPECT_EQ(recorder.queuesOf("photo"), std::vector{videoOutputQueue});
+}
+
+TEST_F(FrameProcessingTest, EveryFrameAsksOneFastDetectorForAllContoursOnTheVideoOutputQueue) {
+    PlatformCallLog log;
+    process({noFaceFrame(), faceFrame()});
+    const auto detections = callsNamed("FaceDetector::results", log.take());
+    ASSERT_EQ(detections.size(), 2u);
+    for (const auto& detection : detections) {
+        ASSERT_TRUE(detection.detectorOptions);
+        const FaceDetectorOptions& options = *detection.detectorOptions;
+        EXPECT_EQ(options.landmarkMode, FaceDetectorLandmarkMode::none);
+        EXPECT_EQ(options.contourMode, FaceDetectorContourMode::all);
+        EXPECT_EQ(options.classificationMode, FaceDetectorClassificationMode::none);
+        EXPECT_EQ(options.performanceMode, FaceDetectorPerformanceMode::fast);
+        EXPECT_EQ(options.minFaceSize, 0.1);
+        EXPECT_FALSE(options.isTrackingEnabled);
+        EXPECT_EQ(detection.queue, videoOutputQueue);
+        EXPECT_EQ(detection.receiver, detections[0].receiver);  // the cached detector
+    }
 }
 
 TEST_F(FrameProcessingTest, AFrameWithSeveralFacesCountsAsAFrameWithAFace) {
@@ -356,7 +423,10 @@ TEST_P(PhotoScaleTest, ThePhotoHoldsEveryPixelTurnedRightAtTheScreensScale) {
     EXPECT_TRUE(samePixels(photo->CGImage(), CMSampleBufferGetImageBuffer(frame)));
 }
 
-INSTANTIATE_TEST_SUITE_P(Scales, PhotoScaleTest, testing::Values(1.0, 2.0, 3.0));
+INSTANTIATE_TEST_SUITE_P(Scales, PhotoScaleTest, testing::Values(1.0, 2.0, 3.0),
+                         [](const testing::TestParamInfo<double>& info) {
+                             return "Scale" + std::to_string(static_cast<int>(info.param));
+                         });
 
 TEST_F(FrameProcessingTest, NoPhotoFromAFrameWithoutAnImageOrOneThatCannotBeRendered) {
     EXPECT_EQ(viewModel->makeCapturedImage(frameWithoutImage()), nullptr);

@@ -7,9 +7,12 @@
 #include <optional>
 #include <thread>
 
+#include "PipelineSupport.h"
 #include "Quorel/UIUtilities.h"
 #include "dispatch/RunLoop.h"
 #include "simulator/SimulatedDevice.h"
+#include "simulator/probes/PlatformCallLog.h"
+#include "support/CaseNames.h"
 
 namespace {
 
@@ -57,8 +60,11 @@ TEST_P(ImageOrientationTest, OnTheMainThread) {
     EXPECT_EQ(UIUtilities::imageOrientation(static_cast<P>(7)), c.other);
 }
 
-TEST_P(ImageOrientationTest, OffTheMainThreadTheResultIsTheSame) {
+bool liesFlatOrIsUnknown(D device) { return device == D::unknown || device == D::faceUp || device == D::faceDown; }
+
+TEST_P(ImageOrientationTest, OffTheMainThreadTheStatusBarIsReadOnTheMainThread) {
     const auto& c = GetParam();
+    PlatformCallLog log;
     std::atomic<bool> done{false};
     O front{}, back{};
     std::thread worker([&] {
@@ -69,11 +75,21 @@ TEST_P(ImageOrientationTest, OffTheMainThreadTheResultIsTheSame) {
     // A flat device makes the worker wait for the main queue: pump it.
     EXPECT_TRUE(RunLoop::main().runUntil([&] { return done.load(); }, 10s));
     worker.join();
-    EXPECT_EQ(front, c.front);
+    EXPECT_EQ(front, c.front);  // as on the main thread
     EXPECT_EQ(back, c.other);
+
+    // The status bar is read through the shared application, only for a flat or unknown device.
+    const auto reads = callsNamed("UIApplication::sharedApplication", log.take());
+    EXPECT_EQ(reads.size(), liesFlatOrIsUnknown(c.device) ? 2u : 0u);
+    for (const auto& read : reads) {
+        EXPECT_TRUE(read.onMainThread);
+    }
 }
 
-INSTANTIATE_TEST_SUITE_P(DeviceAndStatusBar, ImageOrientationTest, testing::ValuesIn(kCases));
+INSTANTIATE_TEST_SUITE_P(DeviceAndStatusBar, ImageOrientationTest, testing::ValuesIn(kCases),
+                         [](const testing::TestParamInfo<OrientationCase>& info) {
+                             return CaseNames::of(info.param.device, info.param.statusBar);
+                         });
 
 TEST(ImageOrientation, AnUprightDeviceNeverWaitsForTheMainQueue) {
     for (D device : {D::portrait, D::portraitUpsideDown, D::landscapeLeft, D::landscapeRight}) {

@@ -5,7 +5,11 @@
 #include "dispatch/RunLoop.h"
 
 bool runOffMain(const std::function<void()>& work, std::chrono::milliseconds timeout) {
-    auto queue = DispatchQueue::create("test.video-output");
+    return runOn(DispatchQueue::create("test.video-output"), work, timeout);
+}
+
+bool runOn(const std::shared_ptr<DispatchQueue>& queue, const std::function<void()>& work,
+           std::chrono::milliseconds timeout) {
     auto done = std::make_shared<std::atomic<bool>>(false);
     queue->async([work, done] {
         work();
@@ -19,6 +23,18 @@ void flush(const std::shared_ptr<DispatchQueue>& queue) {
     auto done = std::make_shared<std::atomic<bool>>(false);
     queue->async([done] { done->store(true); });
     RunLoop::main().runUntil([&] { return done->load(); }, std::chrono::seconds(30));
+}
+
+void PrintTo(const DispatchQueue& queue, std::ostream* os) { *os << '"' << queue.label() << '"'; }
+
+std::vector<PlatformCall> callsNamed(const std::string& name, const std::vector<PlatformCall>& calls) {
+    std::vector<PlatformCall> named;
+    for (const auto& call : calls) {
+        if (call.name == name) {
+            named.push_back(call);
+        }
+    }
+    return named;
 }
 
 void RecordingDelegate::captureOutput(const std::shared_ptr<AVCaptureOutput>&, const CMSampleBufferRef& sampleBuffer,

@@ -5,20 +5,32 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <ostream>
+#include <string>
 #include <vector>
 
 #include "avfoundation/AVCaptureVideoDataOutputSampleBufferDelegate.h"
 #include "coremedia/CMSampleBuffer.h"
 #include "dispatch/DispatchQueue.h"
+#include "simulator/probes/PlatformCall.h"
 
 // Main thread: the helpers the pipeline tests share.
 
 // Runs `work` on a serial queue, as the video-output queue would, while the main RunLoop runs
 // (the work may wait for the main queue); returns whether it finished in time.
 bool runOffMain(const std::function<void()>& work, std::chrono::milliseconds timeout = std::chrono::seconds(30));
+// The same on the given serial queue.
+bool runOn(const std::shared_ptr<DispatchQueue>& queue, const std::function<void()>& work,
+           std::chrono::milliseconds timeout = std::chrono::seconds(30));
 
 // Waits, pumping the main queue, until every block queued on `queue` so far has run.
 void flush(const std::shared_ptr<DispatchQueue>& queue);
+
+// Failure messages name a queue by its label.
+void PrintTo(const DispatchQueue& queue, std::ostream* os);
+
+// The recorded calls of one function ("FaceDetector::results").
+std::vector<PlatformCall> callsNamed(const std::string& name, const std::vector<PlatformCall>& calls);
 
 // Any thread: counts the frames a video output hands it and remembers the last one and the
 // queue it came on.

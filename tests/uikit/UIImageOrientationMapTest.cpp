@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "support/CaseNames.h"
 #include "uikit/UIImageOrientationMap.h"
 
 namespace {
@@ -56,7 +57,8 @@ TEST_P(OrientationMapTest, ShowsThePictureAsAPersonSeesIt) {
     EXPECT_EQ(back, kStored);
 }
 
-INSTANTIATE_TEST_SUITE_P(AllOrientations, OrientationMapTest, testing::ValuesIn(kCases));
+INSTANTIATE_TEST_SUITE_P(AllOrientations, OrientationMapTest, testing::ValuesIn(kCases),
+                         [](const testing::TestParamInfo<Case>& info) { return CaseNames::of(info.param.orientation); });
 
 TEST(OrientationMap, CopiesWholePixelsAndHonoursRowPadding) {
     // 2x1 stored picture of 4-byte pixels in a padded row of 12 bytes.
