@@ -47,8 +47,9 @@
 // Numbers are decimal, finite, from -100000 to 100000. Every attribute and element not listed
 // here is an error, as is text between elements; comments are allowed. An error is one line:
 // "<file>:<line>: <element>: <what is wrong>", e.g.
-//   Storyboard.storyboard:12: <outlet property="cameraView">: destination "cam" is no view of the
-//   scene
+//   Storyboard.storyboard:12: <outlet property="cameraView">: destination "cam" is no view of ...
+// When a scene's class is already known to the object runtime as the file loads, UIStoryboard
+// also checks its outlets (the key exists, the destination is of the outlet's class) and actions.
 #include "uikit/UIStoryboardReader.h"
 
 #include <pugixml.hpp>
