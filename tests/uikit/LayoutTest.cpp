@@ -107,6 +107,8 @@ const LayoutCase kCases[] = {
      CGRectMake(100, 100, 200, 300)},
 };
 
+void PrintTo(const LayoutCase& layout, std::ostream* out) { *out << layout.name; }
+
 class LayoutCaseTest : public LayoutTest, public testing::WithParamInterface<LayoutCase> {};
 
 TEST_P(LayoutCaseTest, PlacesTheView) {

@@ -32,6 +32,8 @@ const StyleCase kStyles[] = {
     {"automatic", UIModalPresentationStyle::automatic, false, 56},
 };
 
+void PrintTo(const StyleCase& style, std::ostream* out) { *out << style.name; }
+
 class PresentationStyleTest : public WindowFixture, public testing::WithParamInterface<StyleCase> {};
 
 TEST_P(PresentationStyleTest, AppearanceCallsAndViewsFollowThePlatformsOrder) {
