@@ -215,4 +215,16 @@ TEST_F(StoryboardTest, LoadsFromTheBundlesFolderAndNamesAMissingFile) {
     std::filesystem::remove_all(folder);
 }
 
+TEST_F(StoryboardTest, FuzzCorpusFilesStayGood) {
+    int files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(QUOREL_FUZZ_CORPUS_DIR)) {
+        std::ifstream file(entry.path());
+        std::string xml((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        auto result = UIStoryboard::storyboardWithXML(xml, entry.path().filename().string(), nullptr);
+        EXPECT_FALSE(result.error) << result.error->localizedDescription();
+        ++files;
+    }
+    EXPECT_GT(files, 0);
+}
+
 }  // namespace
