@@ -1,6 +1,7 @@
 # make demo   builds and runs the demo host
 # make test   builds everything and runs the whole test suite
 # make bench  builds and runs the benchmarks
+# make fuzz   builds the storyboard reader's fuzz target with clang and runs it SECONDS (60)
 # BUILD=<folder> SANITIZE=address,undefined|thread pick a build folder and sanitizers.
 
 BUILD ?= build
@@ -10,7 +11,10 @@ JOBS ?= $(shell nproc)
 
 CONFIGURE = cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DQUOREL_SANITIZE=$(SANITIZE)
 
-.PHONY: deps demo test bench configure clean
+SECONDS ?= 60
+FUZZ_BUILD ?= build-fuzz
+
+.PHONY: deps demo test bench fuzz configure clean
 
 deps:
 	@scripts/install-deps
@@ -31,6 +35,17 @@ bench: deps
 	@$(CONFIGURE) > /dev/null
 	cmake --build $(BUILD)
 	@for program in $(BUILD)/bench/*/bench_*; do [ -x "$$program" ] && "$$program"; done
+
+# Only the reader and pugixml go into the fuzz target. New inputs it finds stay in
+# $(FUZZ_BUILD)/corpus; fuzz/corpus holds the seed files kept in the tree.
+fuzz: deps
+	@scripts/install-deps clang-14 libclang-rt-14-dev
+	@mkdir -p $(FUZZ_BUILD)/corpus
+	clang++-14 -std=c++20 -g -O1 -Wall -Wextra -Werror -fsanitize=fuzzer,address,undefined \
+	    -fno-sanitize-recover=all -Iplatform fuzz/StoryboardReaderFuzzer.cpp platform/uikit/UIStoryboardReader.cpp \
+	    $$(pkg-config --cflags --libs pugixml) -o $(FUZZ_BUILD)/storyboard-reader
+	$(FUZZ_BUILD)/storyboard-reader -max_total_time=$(SECONDS) -dict=fuzz/storyboard.dict \
+	    -artifact_prefix=$(FUZZ_BUILD)/ $(FUZZ_BUILD)/corpus fuzz/corpus
 
 clean:
 	rm -rf $(BUILD)

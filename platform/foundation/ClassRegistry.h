@@ -3,6 +3,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "foundation/NSObject.h"
@@ -30,6 +31,7 @@ public:
 
 private:
     ClassRegistry() = default;
+    const RuntimeClass* classNamedLocked(const std::string& name) const;
     mutable std::mutex mutex_;
     std::vector<std::unique_ptr<RuntimeClass>> classes_;  // never shrinks: entries stay valid
 };
@@ -41,25 +43,37 @@ private:
 //       runtimeClassOf<CameraViewController>("CameraViewController", "UIViewController")
 //           .addOutlet("cameraView", outletOf<CameraViewController, UIView>("UIView",
 //                        &CameraViewController::setCameraView))
-//           .addAction("captureImageClicked:", actionOf(&CameraViewController::captureImageClicked)));
+//           .addAction("captureImageClicked:",
+//                      actionOf(&CameraViewController::captureImageClicked)));
 template <class T>
 RuntimeClass runtimeClassOf(std::string name, std::string superclassName) {
     RuntimeClass::Maker maker;
     if constexpr (std::is_constructible_v<T, const NSCoder&>) {
-        maker = [](const NSCoder& coder) -> std::shared_ptr<NSObject> { return std::make_shared<T>(coder); };
+        maker = [](const NSCoder& coder) -> std::shared_ptr<NSObject> {
+            return std::make_shared<T>(coder);
+        };
     }
     return RuntimeClass(
         std::move(name), std::move(superclassName),
-        [](const NSObject& object) { return dynamic_cast<const T*>(&object) != nullptr; }, std::move(maker));
+        [](const NSObject& object) {
+            if constexpr (std::is_same_v<T, NSObject>) {
+                return true;
+            } else {
+                return dynamic_cast<const T*>(&object) != nullptr;
+            }
+        },
+        std::move(maker));
 }
 
 // An outlet of Owner whose setter takes a std::shared_ptr<Value> (the setter decides how it
 // holds it: a weak outlet keeps a std::weak_ptr).
 template <class Owner, class Value>
-RuntimeClass::Outlet outletOf(std::string expectedClass, void (Owner::*setter)(const std::shared_ptr<Value>&),
+RuntimeClass::Outlet outletOf(std::string expectedClass,
+                              void (Owner::*setter)(const std::shared_ptr<Value>&),
                               bool weak = true) {
     return RuntimeClass::Outlet{
-        std::move(expectedClass), weak, [setter](NSObject& owner, const std::shared_ptr<NSObject>& value) {
+        std::move(expectedClass), weak,
+        [setter](NSObject& owner, const std::shared_ptr<NSObject>& value) {
             auto* typedOwner = dynamic_cast<Owner*>(&owner);
             auto typedValue = std::dynamic_pointer_cast<Value>(value);
             if (typedOwner != nullptr && (typedValue != nullptr || value == nullptr)) {
@@ -71,9 +85,10 @@ RuntimeClass::Outlet outletOf(std::string expectedClass, void (Owner::*setter)(c
 // An action of Target taking the sender.
 template <class Target>
 RuntimeClass::Action actionOf(void (Target::*method)(const std::shared_ptr<NSObject>& sender)) {
-    return RuntimeClass::Action{[method](NSObject& target, const std::shared_ptr<NSObject>& sender) {
-        if (auto* typedTarget = dynamic_cast<Target*>(&target)) {
-            (typedTarget->*method)(sender);
-        }
-    }};
+    return RuntimeClass::Action{
+        [method](NSObject& target, const std::shared_ptr<NSObject>& sender) {
+            if (auto* typedTarget = dynamic_cast<Target*>(&target)) {
+                (typedTarget->*method)(sender);
+            }
+        }};
 }

@@ -22,7 +22,8 @@ inline constexpr CGFloat UIViewNoIntrinsicMetric = -1;
 // A rectangle on screen in a tree of views: its frame in the superview's coordinates, its
 // subviews in order (the last in front), a backing layer that mirrors its frame, alpha and
 // background colour, and layout anchors for constraints. Always owned by a std::shared_ptr;
-// a view owns its subviews and refers to its superview weakly.
+// a view owns its subviews and refers to its superview weakly. The layer's sublayers are only
+// the layers added to it (a shape layer, say); subviews' layers are not among them.
 class UIView : public NSObject {
 public:
     // init(): a zero frame.
@@ -45,6 +46,9 @@ public:
     std::shared_ptr<UIWindow> window() const;
     // Puts `view` in front of the existing subviews, moving it from its old superview.
     void addSubview(const std::shared_ptr<UIView>& view);
+    // Puts `view` just behind `sibling`, one of this view's subviews (in front of all when it
+    // is not one), moving it from its old superview.
+    void insertSubviewBelowSubview(const std::shared_ptr<UIView>& view, const UIView& sibling);
     void removeFromSuperview();
     // Whether `view` is this view or lies below it.
     bool isDescendantOfView(const UIView& view) const;
@@ -58,11 +62,15 @@ public:
     const std::shared_ptr<CALayer>& layer() const { return layer_; }
     // What tests and the simulator use to find the view (a button's or a label's, say).
     const std::string& accessibilityIdentifier() const { return accessibilityIdentifier_; }
-    void setAccessibilityIdentifier(std::string identifier) { accessibilityIdentifier_ = std::move(identifier); }
+    void setAccessibilityIdentifier(std::string identifier) {
+        accessibilityIdentifier_ = std::move(identifier);
+    }
 
     // Constraints: true (the default) keeps the frame as set; false lets constraints place it.
     bool translatesAutoresizingMaskIntoConstraints() const { return translatesAutoresizingMask_; }
-    void setTranslatesAutoresizingMaskIntoConstraints(bool translates) { translatesAutoresizingMask_ = translates; }
+    void setTranslatesAutoresizingMaskIntoConstraints(bool translates) {
+        translatesAutoresizingMask_ = translates;
+    }
     NSLayoutAnchor leadingAnchor();
     NSLayoutAnchor trailingAnchor();
     NSLayoutAnchor topAnchor();
@@ -83,6 +91,8 @@ public:
 
 private:
     friend class NSLayoutConstraint;
+    // Puts `view` just behind `below`, or in front of all when `below` is none or no subview.
+    void insertSubview(const std::shared_ptr<UIView>& view, const UIView* below);
     void addConstraintReference(const std::shared_ptr<NSLayoutConstraint>& constraint);
     void removeConstraintReference(const NSLayoutConstraint& constraint);
 
@@ -92,5 +102,6 @@ private:
     std::weak_ptr<UIView> superview_;
     std::vector<std::shared_ptr<NSLayoutConstraint>> constraints_;
     std::string accessibilityIdentifier_;
+    CGFloat alpha_ = 1;
     bool translatesAutoresizingMask_ = true;
 };

@@ -38,6 +38,8 @@ public:
     // Loads the view (loadView, then viewDidLoad) on first use.
     const std::shared_ptr<UIView>& view();
     bool isViewLoaded() const { return view_ != nullptr; }
+    // What loadView does to make its view (it does not call viewDidLoad).
+    void setView(std::shared_ptr<UIView> view) { view_ = std::move(view); }
     // Makes the view: the storyboard scene's view tree with its outlets and actions connected,
     // or a plain view the size of the screen.
     virtual void loadView();
@@ -53,24 +55,33 @@ public:
     const std::shared_ptr<Bundle>& nibBundle() const { return nibBundle_; }
 
     std::shared_ptr<UIViewController> presentedViewController() const { return presented_; }
-    std::shared_ptr<UIViewController> presentingViewController() const { return presenting_.lock(); }
+    std::shared_ptr<UIViewController> presentingViewController() const {
+        return presenting_.lock();
+    }
     UIModalPresentationStyle modalPresentationStyle() const { return modalPresentationStyle_; }
-    void setModalPresentationStyle(UIModalPresentationStyle style) { modalPresentationStyle_ = style; }
+    void setModalPresentationStyle(UIModalPresentationStyle style) {
+        modalPresentationStyle_ = style;
+    }
     // Whether the view is on screen now (between viewWillAppear and viewWillDisappear).
     bool isOnScreen() const;
 
     // Presents `viewController` over this one's view. Refused, with one warning line on standard
     // error and no effect, when this controller already presents one, when its view is not in a
     // window, or when `viewController` is already presented.
-    void presentViewController(const std::shared_ptr<UIViewController>& viewController, bool animated,
-                               std::function<void()> completion);
+    void presentViewController(const std::shared_ptr<UIViewController>& viewController,
+                               bool animated, std::function<void()> completion);
     // On a presenter: dismisses what it presents and everything above that. On a presented
     // controller with nothing above it: asks its presenter to dismiss it. Otherwise nothing.
     void dismissViewControllerAnimated(bool animated, std::function<void()> completion);
 
 private:
     friend class UIWindow;
-    // (Implementation state is the implementer's; keep it private.)
+    // The appearance calls and view moves of presentation and dismissal (UIViewController.cpp).
+    struct Transition;
+    // For the window whose root this controller becomes, or stops being.
+    void appearAsRoot(UIView& window);
+    void disappearAsRoot();
+
     enum class Appearance { disappeared, appearing, appeared, disappearing };
     std::shared_ptr<UIView> view_;
     std::shared_ptr<UIStoryboard> storyboard_;
