@@ -60,11 +60,32 @@ protected:
     std::shared_ptr<UIImage> picture_;
 };
 
-void expectNear(Pixel actual, Pixel expected, const char* what) {
-    for (std::size_t i = 0; i < 3; ++i) {
-        EXPECT_NEAR(actual[i], expected[i], 3) << what << ", channel " << i;
-    }
-}
+// A point of the screen and the colour expected there.
+struct Probe {
+    CGPoint point;
+    Pixel color;
+    const char* what;
+};
+
+const Probe kProbes[] = {
+    // Red at alpha 0.7 over white; the disc's diameter is 80, so its square's corners stay white.
+    {{100, 100}, {255, 77, 77}, "disc centre"},
+    {{100, 62}, {255, 77, 77}, "inside the disc near its top"},
+    {{100, 57}, kWhite, "above the disc of radius 40"},
+    {{63, 63}, kWhite, "corner of the disc's square"},
+    // Blue at alpha 0.3; corners rounded by 10.
+    {{270, 100}, {179, 179, 255}, "rectangle centre"},
+    {{201, 100}, {179, 179, 255}, "left edge of the rectangle"},
+    {{201, 61}, kWhite, "rounded corner of the rectangle"},
+    // Opaque black, 6 wide, centred on y = 220.
+    {{190, 218}, {0, 0, 0}, "on the segment"},
+    {{190, 225}, kWhite, "below the segment"},
+    {{30, 220}, kWhite, "before the segment's start"},
+    // Green at alpha 0.3 inside the triangle, no outline; the rest of its container is clear.
+    {{200, 340}, {179, 255, 179}, "inside the triangle"},
+    {{200, 301}, {179, 255, 179}, "just inside the triangle's top edge"},
+    {{120, 420}, kWhite, "beside the triangle in its container"},
+};
 
 TEST_F(OverlaySnapshot, ShowsTheFourOverlaysAsDrawn) {
     UIUtilities::addCircle({100, 100}, *canvas_, UIColor::redColor(), 80);
@@ -76,23 +97,12 @@ TEST_F(OverlaySnapshot, ShowsTheFourOverlaysAsDrawn) {
         *canvas_, UIColor::greenColor());
     shoot();
 
-    // Red at alpha 0.7 over white; the disc's diameter is 80, so its square's corners stay white.
-    expectNear(at(100, 100), {255, 77, 77}, "disc centre");
-    expectNear(at(100, 62), {255, 77, 77}, "inside the disc near its top");
-    expectNear(at(100, 57), kWhite, "above the disc of radius 40");
-    expectNear(at(63, 63), kWhite, "corner of the disc's square");
-    // Blue at alpha 0.3; corners rounded by 10.
-    expectNear(at(270, 100), {179, 179, 255}, "rectangle centre");
-    expectNear(at(201, 61), kWhite, "rounded corner of the rectangle");
-    expectNear(at(201, 100), {179, 179, 255}, "left edge of the rectangle");
-    // Opaque black, 6 wide, centred on y = 220.
-    expectNear(at(190, 218), {0, 0, 0}, "on the segment");
-    expectNear(at(190, 225), kWhite, "below the segment");
-    expectNear(at(30, 220), kWhite, "before the segment's start");
-    // Green at alpha 0.3 inside the triangle; the rest of its container is clear.
-    expectNear(at(200, 340), {179, 255, 179}, "inside the triangle");
-    expectNear(at(120, 420), kWhite, "beside the triangle in its container");
-    expectNear(at(200, 301), {179, 255, 179}, "just inside the triangle's top edge, no outline");
+    for (const auto& probe : kProbes) {
+        const Pixel actual = at(probe.point.x, probe.point.y);
+        for (std::size_t i = 0; i < 3; ++i) {
+            EXPECT_NEAR(actual[i], probe.color[i], 3) << probe.what << ", channel " << i;
+        }
+    }
 }
 
 }  // namespace
