@@ -15,10 +15,11 @@
 namespace {
 
 std::shared_ptr<UIImage> imageOfPixels(std::size_t width, std::size_t height, CGFloat scale) {
-    auto bitmap = CGImage::create(width, height, kCVPixelFormatType_32BGRA, width * 4, [&](std::uint8_t* bytes) {
-        std::memset(bytes, 0x80, width * height * 4);
-        return true;
-    });
+    auto bitmap = CGImage::create(width, height, kCVPixelFormatType_32BGRA, width * 4,
+                                  [&](std::uint8_t* bytes) {
+                                      std::memset(bytes, 0x80, width * height * 4);
+                                      return true;
+                                  });
     return UIImage::imageWithCGImage(bitmap, scale);
 }
 
@@ -107,6 +108,10 @@ const LayoutCase kCases[] = {
      CGRectMake(100, 100, 200, 300)},
 };
 
+void PrintTo(const LayoutCase& layout, std::ostream* out) {
+    *out << layout.name;
+}
+
 class LayoutCaseTest : public LayoutTest, public testing::WithParamInterface<LayoutCase> {};
 
 TEST_P(LayoutCaseTest, PlacesTheView) {
@@ -117,7 +122,9 @@ TEST_P(LayoutCaseTest, PlacesTheView) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Layouts, LayoutCaseTest, testing::ValuesIn(kCases),
-                         [](const testing::TestParamInfo<LayoutCase>& info) { return std::string(info.param.name); });
+                         [](const testing::TestParamInfo<LayoutCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST_F(LayoutTest, ViewsOfDifferentBranchesAreTiedInTheWindowsCoordinates) {
     auto other = UIView::create(CGRectMake(0, 600, 390, 100));
@@ -165,7 +172,8 @@ TEST_F(LayoutTest, AContradictionWarnsOnceAndKeepsTheFrames) {
         view->leadingAnchor().constraintEqualToAnchor(container->leadingAnchor()),
     });
     EXPECT_EQ(layout(),
-              "Warning: Unable to simultaneously satisfy constraints: UIView.width == 100 conflicts with the others; "
+              "Warning: Unable to simultaneously satisfy constraints: UIView.width == 100 "
+              "conflicts with the others; "
               "the frames are kept\n");
     EXPECT_EQ(view->frame(), CGRectMake(1, 2, 3, 4));
 }
@@ -175,7 +183,8 @@ TEST_F(LayoutTest, AConstraintOnAViewThatKeepsItsFrameContradictsIt) {
     container->addSubview(fixed);
     fixed->widthAnchor().constraintEqualToConstant(60)->setActive(true);
     EXPECT_EQ(layout(),
-              "Warning: Unable to simultaneously satisfy constraints: UIView.width == 60 conflicts with the others; the "
+              "Warning: Unable to simultaneously satisfy constraints: UIView.width == 60 conflicts "
+              "with the others; the "
               "frames are kept\n");
     EXPECT_EQ(fixed->frame(), CGRectMake(0, 0, 50, 50));
 }
@@ -189,7 +198,8 @@ TEST_F(LayoutTest, AnAmbiguousLayoutWarnsOnceAndKeepsTheFrames) {
         view->topAnchor().constraintEqualToAnchor(container->topAnchor()),
     });
     EXPECT_EQ(layout(),
-              "Warning: Ambiguous layout: the height of UIView \"loose\" is not fixed by its constraints; the frames "
+              "Warning: Ambiguous layout: the height of UIView \"loose\" is not fixed by its "
+              "constraints; the frames "
               "are kept\n");
     EXPECT_EQ(view->frame(), CGRectMake(1, 2, 3, 4));
 }
@@ -217,8 +227,10 @@ TEST_F(LayoutTest, ViewsReportTheirActiveConstraints) {
 TEST(LayoutAnchorTest, TyingAnchorsOfDifferentAxesStopsTheProgram) {
     auto view = UIView::create();
     auto other = UIView::create();
-    EXPECT_DEATH(view->leadingAnchor().constraintEqualToAnchor(other->topAnchor()), "different axes");
-    EXPECT_DEATH(view->leadingAnchor().constraintEqualToAnchor(other->widthAnchor()), "different axes");
+    EXPECT_DEATH(view->leadingAnchor().constraintEqualToAnchor(other->topAnchor()),
+                 "different axes");
+    EXPECT_DEATH(view->leadingAnchor().constraintEqualToAnchor(other->widthAnchor()),
+                 "different axes");
     EXPECT_DEATH(view->topAnchor().constraintEqualToConstant(3), "only a width or a height");
 }
 
