@@ -71,13 +71,15 @@ Report runProgram(std::vector<std::string> arguments) {
 }
 
 std::string lowercase(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return std::tolower(c); });
     return text;
 }
 
 bool anyNames(const std::vector<std::string>& names, const std::string& word) {
-    return std::any_of(names.begin(), names.end(),
-                       [&](const std::string& name) { return lowercase(name).find(word) != std::string::npos; });
+    return std::any_of(names.begin(), names.end(), [&](const std::string& name) {
+        return lowercase(name).find(word) != std::string::npos;
+    });
 }
 
 // This test program links Quillanstrove as a host would, and not Quorel.
@@ -106,17 +108,21 @@ TEST(Quorel, WorksInAHostThatDoesNotEmbedQuillanstrove) {
 TEST(Quillanstrove, ExportsItsTwoVersionSymbolsAndNothingElse) {
     const auto library = ElfDynamic::read(QUILLANSTROVE_LIBRARY);
     ASSERT_TRUE(library);
-    const std::set<std::string> exported(library->exportedSymbols.begin(), library->exportedSymbols.end());
-    EXPECT_EQ(exported, (std::set<std::string>{"QuillanstroveVersionNumber", "QuillanstroveVersionString"}));
+    const std::set<std::string> exported(library->exportedSymbols.begin(),
+                                         library->exportedSymbols.end());
+    EXPECT_EQ(exported,
+              (std::set<std::string>{"QuillanstroveVersionNumber", "QuillanstroveVersionString"}));
 }
 
 TEST(Quillanstrove, NeedsNoLibraryOfTheProjectButFoundation) {
     const auto library = ElfDynamic::read(QUILLANSTROVE_LIBRARY);
     ASSERT_TRUE(library);
     std::vector<std::string> ours;
-    std::copy_if(library->needed.begin(), library->needed.end(), std::back_inserter(ours), [](const std::string& name) {
-        return lowercase(name).starts_with("libplatform_") || lowercase(name).starts_with("libquorel");
-    });
+    std::copy_if(library->needed.begin(), library->needed.end(), std::back_inserter(ours),
+                 [](const std::string& name) {
+                     return lowercase(name).starts_with("libplatform_") ||
+                            lowercase(name).starts_with("libquorel");
+                 });
     EXPECT_EQ(ours, std::vector<std::string>{"libplatform_foundation.so"});
 }
 
@@ -131,7 +137,9 @@ struct Framework {
     const char* versionString;
     const char* startKnown;
 };
-void PrintTo(const Framework& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const Framework& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class EachFramework : public testing::TestWithParam<Framework> {};
 
@@ -153,7 +161,8 @@ TEST_P(EachFramework, NamesNotTheOtherInItsDynamicSectionOrItsExportedSymbols) {
     const auto library = ElfDynamic::read(GetParam().library);
     ASSERT_TRUE(library);
     // The reader sees the library's own name and its links, so an absent name means something.
-    EXPECT_TRUE(lowercase(library->soname).starts_with(std::string("lib") + GetParam().own)) << library->soname;
+    EXPECT_TRUE(lowercase(library->soname).starts_with(std::string("lib") + GetParam().own))
+        << library->soname;
     EXPECT_FALSE(library->needed.empty());
     for (const auto& name : library->names()) {
         EXPECT_EQ(lowercase(name).find(GetParam().other), std::string::npos) << name;
@@ -165,9 +174,10 @@ TEST_P(EachFramework, NamesNotTheOtherInItsDynamicSectionOrItsExportedSymbols) {
 
 INSTANTIATE_TEST_SUITE_P(
     Frameworks, EachFramework,
-    testing::Values(Framework{"Quillanstrove", QUILLANSTROVE_LIBRARY, "quillanstrove", "quorel", "1",
-                              "@(#)PROGRAM:Quillanstrove  PROJECT:QUILLANSTROVE-1\\n", "yes"},
-                    Framework{"Quorel", QUOREL_LIBRARY, "quorel", "quillanstrove", "absent", "absent", "no"}),
+    testing::Values(Framework{"Quillanstrove", QUILLANSTROVE_LIBRARY, "quillanstrove", "quorel",
+                              "1", "@(#)PROGRAM:Quillanstrove  PROJECT:QUILLANSTROVE-1\\n", "yes"},
+                    Framework{"Quorel", QUOREL_LIBRARY, "quorel", "quillanstrove", "absent",
+                              "absent", "no"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ElfDynamic, RefusesWhatIsNoElfFile) {

@@ -47,13 +47,15 @@ protected:
     Pixel at(CGFloat x, CGFloat y) const {
         const CGFloat scale = UIScreen::mainScreen()->scale();
         const auto& bitmap = *picture_->CGImage();
-        const std::uint8_t* pixel = bitmap.bytes() + static_cast<std::size_t>(y * scale) * bitmap.bytesPerRow() +
+        const std::uint8_t* pixel = bitmap.bytes() +
+                                    static_cast<std::size_t>(y * scale) * bitmap.bytesPerRow() +
                                     static_cast<std::size_t>(x * scale) * 4;
         return Pixel{pixel[2], pixel[1], pixel[0]};
     }
 
-    const std::string path_ =
-        (std::filesystem::temp_directory_path() / ("overlays-" + std::to_string(::getpid()) + ".png")).string();
+    const std::string path_ = (std::filesystem::temp_directory_path() /
+                               ("overlays-" + std::to_string(::getpid()) + ".png"))
+                                  .string();
     const std::shared_ptr<UIViewController> controller_ = std::make_shared<UIViewController>();
     const std::shared_ptr<UIWindow> window_ = UIWindow::create();
     std::shared_ptr<UIView> canvas_;
