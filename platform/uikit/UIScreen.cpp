@@ -1,6 +1,7 @@
 #include "uikit/UIScreen.h"
 
 const std::shared_ptr<UIScreen>& UIScreen::mainScreen() {
-    static const std::shared_ptr<UIScreen> screen = std::make_shared<UIScreen>();
-    return screen;
+    // Never destroyed: threads may still use it while the process exits.
+    static const auto* const screen = new std::shared_ptr<UIScreen>(std::make_shared<UIScreen>());
+    return *screen;
 }
