@@ -14,6 +14,7 @@
 #include "dispatch/RunLoop.h"
 #include "dispatch/WorkerPool.h"
 #include "foundation/Thread.h"
+#include "support/ExitWatchdog.h"
 #include "support/Latch.h"
 
 namespace {
@@ -232,6 +233,7 @@ class SyncCycleDeathTest : public testing::TestWithParam<SyncCycle> {};
 TEST_P(SyncCycleDeathTest, StopsTheProgramNamingTheQueues) {
     EXPECT_DEATH(
         {
+            startWatchdog();
             GetParam().run();
             RunLoop::main().run();  // serves the main queue until the cycle stops the program
         },

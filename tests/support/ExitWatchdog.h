@@ -7,13 +7,19 @@
 #include <functional>
 
 // The child process of a death test (its main thread).
-// Runs `body` and then exits the process with status 0, unless the body exits first. A child
-// that hangs is ended by SIGALRM after the timeout, so the test's exit-status check fails
-// instead of waiting forever:
+
+// Ends the process by SIGALRM after the timeout, so that a child that would hang fails the
+// death test instead of waiting forever.
+inline void startWatchdog(std::chrono::seconds timeout = std::chrono::seconds(60)) {
+    alarm(static_cast<unsigned>(timeout.count()));
+}
+
+// Runs `body` under the watchdog, then exits the process with status 0 unless the body exited
+// first:
 //     EXPECT_EXIT(runThenExit([] { ... }), testing::ExitedWithCode(0), "");
 [[noreturn]] inline void runThenExit(const std::function<void()>& body,
                                      std::chrono::seconds timeout = std::chrono::seconds(60)) {
-    alarm(static_cast<unsigned>(timeout.count()));
+    startWatchdog(timeout);
     body();
     std::exit(0);
 }
