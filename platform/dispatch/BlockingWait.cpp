@@ -2,20 +2,25 @@
 
 namespace {
 // Both trivially destructible: a thread may still block while the process exits.
-thread_local BlockingWait::State blocked{0};
+thread_local int depth = 0;                               // nested waits of this thread
 thread_local BlockingWait::Watcher* watchers = nullptr;  // the last one watched
 }  // namespace
 
 BlockingWait::BlockingWait() {
-    blocked.fetch_add(1);
-    for (Watcher* watcher = watchers; watcher != nullptr; watcher = watcher->next_) {
-        watcher->threadBlocks();
+    if (depth++ == 0) {
+        for (Watcher* watcher = watchers; watcher != nullptr; watcher = watcher->next_) {
+            watcher->threadBlocks();
+        }
     }
 }
 
-BlockingWait::~BlockingWait() { blocked.fetch_sub(1); }
-
-const BlockingWait::State& BlockingWait::state() { return blocked; }
+BlockingWait::~BlockingWait() {
+    if (--depth == 0) {
+        for (Watcher* watcher = watchers; watcher != nullptr; watcher = watcher->next_) {
+            watcher->threadUnblocks();
+        }
+    }
+}
 
 void BlockingWait::watch(Watcher& watcher) {
     watcher.next_ = watchers;

@@ -1,14 +1,12 @@
 #include "reactive/Subscription.h"
 
-#include <algorithm>
-#include <iterator>
 #include <utility>
 
 void Subscription::dispose() {
     std::function<void()> teardown;
     {
         std::lock_guard lock(mutex_);
-        if (!disposed_.exchange(true, std::memory_order_acq_rel)) {
+        if (!disposed_.exchange(true)) {
             teardown = std::move(teardown_);
         }
     }
@@ -17,28 +15,45 @@ void Subscription::dispose() {
         teardown();
         teardown = nullptr;
     }
-    std::unique_lock lock(mutex_);
-    if (!runsElsewhereLocked()) {
+    // No call enters from here on: it sees `disposed_`, or this sees it in `active_`.
+    if (active_.load() == 0) {
         return;
     }
-    lock.unlock();
-    // Blocked from here: a dispose that waits for a handler running on this thread stops waiting.
+    // Blocked from here, which parks the calls on this thread too: a dispose waiting for them
+    // stops waiting.
     const BlockingWait blocked;
-    lock.lock();
-    ++disposers_;
-    changed_.wait(lock, [&] { return !runsElsewhereLocked(); });
-    --disposers_;
+    std::unique_lock lock(mutex_);
+    disposers_.fetch_add(1);
+    changed_.wait(lock, [&] { return active_.load() <= parked_.load(); });
+    disposers_.fetch_sub(1);
 }
 
 void Subscription::setTeardown(std::function<void()> teardown) {
     {
         std::lock_guard lock(mutex_);
-        if (!disposed_.load(std::memory_order_relaxed)) {
+        if (!disposed_.load()) {
             teardown_ = std::move(teardown);
             return;
         }
     }
     teardown();
+}
+
+bool Subscription::enter() {
+    active_.fetch_add(1);
+    if (!disposed_.load()) {
+        return true;
+    }
+    active_.fetch_sub(1);
+    wakeDisposers();
+    return false;
+}
+
+void Subscription::wakeDisposers() {
+    if (disposers_.load() > 0) {
+        std::lock_guard lock(mutex_);
+        changed_.notify_all();
+    }
 }
 
 Subscription::Gate::Gate(Subscription& s) : subscription(s), entered(s.enter()) {
@@ -50,40 +65,14 @@ Subscription::Gate::Gate(Subscription& s) : subscription(s), entered(s.enter()) 
 Subscription::Gate::~Gate() {
     if (entered) {
         BlockingWait::unwatch(*this);
-        subscription.leave();
+        subscription.active_.fetch_sub(1);
+        subscription.wakeDisposers();
     }
 }
 
-void Subscription::Gate::threadBlocks() { subscription.wakeDisposers(); }
-
-bool Subscription::enter() {
-    std::lock_guard lock(mutex_);
-    if (disposed_.load(std::memory_order_relaxed)) {
-        return false;
-    }
-    calls_.push_back({std::this_thread::get_id(), &BlockingWait::state()});
-    return true;
+void Subscription::Gate::threadBlocks() {
+    subscription.parked_.fetch_add(1);
+    subscription.wakeDisposers();
 }
 
-void Subscription::leave() {
-    std::lock_guard lock(mutex_);
-    const auto self = std::this_thread::get_id();
-    const auto call = std::find_if(calls_.rbegin(), calls_.rend(), [&](const Call& c) { return c.thread == self; });
-    calls_.erase(std::next(call).base());
-    if (disposers_ > 0) {
-        changed_.notify_all();
-    }
-}
-
-bool Subscription::runsElsewhereLocked() const {
-    const auto self = std::this_thread::get_id();
-    return std::any_of(calls_.begin(), calls_.end(),
-                       [&](const Call& c) { return c.thread != self && c.blocked->load() == 0; });
-}
-
-void Subscription::wakeDisposers() {
-    std::lock_guard lock(mutex_);
-    if (disposers_ > 0) {
-        changed_.notify_all();
-    }
-}
+void Subscription::Gate::threadUnblocks() { subscription.parked_.fetch_sub(1); }

@@ -4,23 +4,21 @@
 #include <condition_variable>
 #include <functional>
 #include <mutex>
-#include <thread>
-#include <vector>
 
 #include "dispatch/BlockingWait.h"
 
 // Any thread.
 // The shared state of one subscription: whether it is disposed, the one teardown that detaches
-// it from its source, and the calls of its handler in progress. The handler is only ever called
-// through run(), which refuses once the subscription is disposed; dispose() runs the teardown
-// once and returns when no call of the handler is in progress on another thread.
+// it from its source, and how many calls of its handler are in progress. The handler is only
+// ever called through run(), which refuses once the subscription is disposed; dispose() runs the
+// teardown once and returns when no call of the handler is in progress on another thread.
 class Subscription {
 public:
     Subscription() = default;
     Subscription(const Subscription&) = delete;
     Subscription& operator=(const Subscription&) = delete;
 
-    bool isDisposed() const { return disposed_.load(std::memory_order_acquire); }
+    bool isDisposed() const { return disposed_.load(); }
 
     // Marks the subscription disposed and runs the teardown, once, on the first calling thread.
     // Every call then waits until no handler call is in progress on another thread, so that
@@ -46,33 +44,28 @@ public:
     }
 
 private:
-    // One handler call on the calling thread's stack: entered unless disposed, and watching the
-    // thread for blocking waits meanwhile.
+    // One handler call, on the calling thread's stack: entered unless disposed, and parked
+    // while its thread is blocked in a platform wait.
     class Gate : public BlockingWait::Watcher {
     public:
         explicit Gate(Subscription& subscription);
         ~Gate();
         void threadBlocks() override;
+        void threadUnblocks() override;
 
         Subscription& subscription;
         const bool entered;
     };
-    // A handler call in progress: its thread, and whether that thread is blocked.
-    struct Call {
-        std::thread::id thread;
-        const BlockingWait::State* blocked;
-    };
 
     bool enter();
-    void leave();
-    // With the lock held: whether a call in progress on another thread still runs unblocked.
-    bool runsElsewhereLocked() const;
+    // A call ended or parked: lets waiting disposers look again.
     void wakeDisposers();
 
     std::mutex mutex_;
     std::condition_variable changed_;
     std::atomic<bool> disposed_{false};
     std::function<void()> teardown_;
-    std::vector<Call> calls_;
-    int disposers_ = 0;  // dispose() calls waiting for calls_
+    std::atomic<int> active_{0};     // calls in progress
+    std::atomic<int> parked_{0};     // of those, calls whose thread is blocked
+    std::atomic<int> disposers_{0};  // dispose() calls waiting for the calls to end or park
 };
