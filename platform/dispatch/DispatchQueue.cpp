@@ -3,7 +3,6 @@
 #include <string>
 #include <unordered_map>
 #include <utility>
-#include <vector>
 
 #include "dispatch/BlockingWait.h"
 #include "dispatch/RunLoop.h"
