@@ -15,8 +15,9 @@ AVCaptureDevice::AVCaptureDevice(Key, std::string uniqueID, std::string localize
       frameSource_(std::move(frameSource)) {}
 
 AVCaptureDevice::Registry& AVCaptureDevice::registry() {
-    static Registry registry;
-    return registry;
+    // Never destroyed: camera threads may still ask for it while the process exits.
+    static Registry* const registry = new Registry();
+    return *registry;
 }
 
 std::vector<std::shared_ptr<AVCaptureDevice>> AVCaptureDevice::devices() {

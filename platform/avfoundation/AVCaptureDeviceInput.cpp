@@ -3,7 +3,7 @@
 #include <utility>
 
 namespace {
-const std::string kErrorDomain = "AVFoundationErrorDomain";
+constexpr const char* kErrorDomain = "AVFoundationErrorDomain";
 constexpr long kDeviceNotAvailable = -11814;  // the camera cannot be opened
 }  // namespace
 
@@ -11,8 +11,9 @@ AVCaptureDeviceInput::AVCaptureDeviceInput(Key, std::shared_ptr<AVCaptureDevice>
     : device_(std::move(device)) {}
 
 AVCaptureDeviceInput::Failure& AVCaptureDeviceInput::failure() {
-    static Failure failure;
-    return failure;
+    // Never destroyed: session queues may still create inputs while the process exits.
+    static Failure* const failure = new Failure();
+    return *failure;
 }
 
 void AVCaptureDeviceInput::setCreationFailure(std::optional<std::string> localizedDescription) {

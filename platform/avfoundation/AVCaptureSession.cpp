@@ -7,6 +7,7 @@
 #include "avfoundation/AVCaptureDeviceInput.h"
 #include "avfoundation/AVCaptureFrame.h"
 #include "avfoundation/AVCaptureFrameSource.h"
+#include "dispatch/BlockingWait.h"
 #include "foundation/FatalError.h"
 
 namespace {
@@ -136,6 +137,7 @@ void AVCaptureSession::finish(std::jthread camera) {
     if (camera.get_id() == std::this_thread::get_id()) {
         camera.detach();  // the source returns once this call is over
     } else {
+        const BlockingWait blocked;
         camera.join();
     }
 }

@@ -58,10 +58,12 @@ public:
     void setSessionPreset(const AVCaptureSessionPreset& preset);
 
     // Return once the session runs, or has stopped: after stopRunning returns no new frame
-    // reaches a delegate, and every delegate call that began before has returned (but one on the
-    // calling thread). So stopRunning must not run where such a call waits for the caller: not
-    // on the main thread while a delegate waits for the main queue, nor on a queue that the main
-    // thread is waiting for meanwhile. Both are safe to repeat and count every call.
+    // reaches a delegate, and every delegate call that began before has returned, but for calls
+    // that are stopping a session themselves (the one on the calling thread, and another
+    // delegate's that calls stopRunning at the same time): stopRunning from any delegate queue
+    // of the session returns. So stopRunning must not run where such a call waits for the caller:
+    // not on the main thread while a delegate waits for the main queue, nor on a queue that the
+    // main thread is waiting for meanwhile. Both are safe to repeat and count every call.
     void startRunning();
     void stopRunning();
     bool isRunning() const;

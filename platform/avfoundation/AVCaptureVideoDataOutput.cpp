@@ -3,15 +3,16 @@
 #include <utility>
 
 #include "avfoundation/AVCaptureFrameConverter.h"
+#include "dispatch/BlockingWait.h"
 #include "foundation/FatalError.h"
 
 namespace {
 // The output whose delegate this thread is running, if any; it owns nothing.
-thread_local const AVCaptureVideoDataOutput* deliveringOutput = nullptr;
+thread_local AVCaptureVideoDataOutput* deliveringOutput = nullptr;
 
 class DeliveringMark {
 public:
-    explicit DeliveringMark(const AVCaptureVideoDataOutput* output) : previous_(deliveringOutput) {
+    explicit DeliveringMark(AVCaptureVideoDataOutput* output) : previous_(deliveringOutput) {
         deliveringOutput = output;
     }
     ~DeliveringMark() { deliveringOutput = previous_; }
@@ -19,7 +20,7 @@ public:
     DeliveringMark& operator=(const DeliveringMark&) = delete;
 
 private:
-    const AVCaptureVideoDataOutput* previous_;
+    AVCaptureVideoDataOutput* previous_;
 };
 }  // namespace
 
@@ -86,9 +87,25 @@ void AVCaptureVideoDataOutput::stopDelivering() {
 }
 
 void AVCaptureVideoDataOutput::waitUntilIdle() {
-    std::unique_lock lock(mutex_);
-    const int own = deliveringOutput == this ? 1 : 0;
-    idle_.wait(lock, [&] { return inDelegate_ <= own; });
+    const BlockingWait blocked;
+    // The delegate call this thread is in, if any, waits too from here on: it counts as idle.
+    AVCaptureVideoDataOutput* const own = deliveringOutput;
+    if (own != nullptr) {
+        own->countWaiting(1);
+    }
+    {
+        std::unique_lock lock(mutex_);
+        idle_.wait(lock, [&] { return inDelegate_ <= waiting_; });
+    }
+    if (own != nullptr) {
+        own->countWaiting(-1);
+    }
+}
+
+void AVCaptureVideoDataOutput::countWaiting(int change) {
+    std::lock_guard lock(mutex_);
+    waiting_ += change;
+    idle_.notify_all();
 }
 
 void AVCaptureVideoDataOutput::captureFrame(const AVCaptureFrame& frame) {

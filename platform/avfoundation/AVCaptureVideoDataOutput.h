@@ -47,6 +47,9 @@ private:
     // On the delegate queue: hands the frame to the delegate unless delivery stopped since it was
     // queued (the epoch changed).
     void deliver(AVCaptureFrame frame, const DelegateRef& delegate, unsigned long epoch);
+    // Counts a delegate call of this output that starts (1) or ends (-1) waiting in
+    // waitUntilIdle, of this output or another.
+    void countWaiting(int change);
 
     const std::shared_ptr<AVCaptureConnection> connection_ = std::make_shared<AVCaptureConnection>();
     mutable std::mutex mutex_;
@@ -60,4 +63,5 @@ private:
     unsigned long epoch_ = 0;  // changes whenever delivery starts or stops
     int pending_ = 0;          // frames queued or in the delegate
     int inDelegate_ = 0;       // delegate calls in progress
+    int waiting_ = 0;          // of those, calls waiting in waitUntilIdle (a stopping session)
 };

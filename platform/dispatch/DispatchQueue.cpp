@@ -1,8 +1,10 @@
 #include "dispatch/DispatchQueue.h"
 
-#include <atomic>
+#include <string>
+#include <unordered_map>
 #include <utility>
 
+#include "dispatch/BlockingWait.h"
 #include "dispatch/RunLoop.h"
 #include "dispatch/WorkerPool.h"
 #include "foundation/FatalError.h"
@@ -23,17 +25,42 @@ private:
     const DispatchQueue* previous_;
 };
 
-}  // namespace
+// Any thread.
+// Which queue waits, in a sync, for which: a queue runs one block at a time, so it waits for at
+// most one. A sync that would close a cycle stops the program instead of deadlocking. Lives for
+// the whole process.
+class SyncWaits {
+public:
+    static SyncWaits& shared() {
+        static SyncWaits* const waits = new SyncWaits();
+        return *waits;
+    }
 
-// Defined in this order so that at exit the pool, which may still serve main-queue blocks while
-// its threads finish, goes before the main queue.
-const std::shared_ptr<DispatchQueue> DispatchQueue::mainQueue_ =
-    std::make_shared<DispatchQueue>(DispatchQueue::Private{}, "main-thread", true);
-namespace {
-WorkerPool pool;
-}  // namespace
+    // Records that `waiter` waits for `target`, or stops the program when `target` waits,
+    // directly or through other queues, for `waiter`.
+    void begin(const DispatchQueue* waiter, const DispatchQueue* target) {
+        std::lock_guard lock(mutex_);
+        std::string cycle = waiter->label() + " -> " + target->label();
+        for (auto next = waitsFor_.find(target); next != waitsFor_.end(); next = waitsFor_.find(next->second)) {
+            cycle += " -> " + next->second->label();
+            if (next->second == waiter) {
+                fatalError("DispatchQueue.sync onto a queue that waits for the caller would deadlock (" + cycle + ")",
+                           __FILE__, __LINE__);
+            }
+        }
+        waitsFor_[waiter] = target;
+    }
+    void end(const DispatchQueue* waiter) {
+        std::lock_guard lock(mutex_);
+        waitsFor_.erase(waiter);
+    }
 
-WorkerPool& WorkerPool::shared() { return pool; }
+private:
+    std::mutex mutex_;
+    std::unordered_map<const DispatchQueue*, const DispatchQueue*> waitsFor_;
+};
+
+}  // namespace
 
 DispatchQueue::DispatchQueue(Private, std::string label, bool isMain) : label_(std::move(label)), isMain_(isMain) {}
 
@@ -43,7 +70,12 @@ std::shared_ptr<DispatchQueue> DispatchQueue::create(std::string label) {
     return std::make_shared<DispatchQueue>(Private{}, std::move(label), false);
 }
 
-const std::shared_ptr<DispatchQueue>& DispatchQueue::main() { return mainQueue_; }
+const std::shared_ptr<DispatchQueue>& DispatchQueue::main() {
+    // Never destroyed: threads may still submit to it while the process exits.
+    static const auto* const queue =
+        new std::shared_ptr<DispatchQueue>(std::make_shared<DispatchQueue>(Private{}, "main-thread", true));
+    return *queue;
+}
 
 std::shared_ptr<DispatchQueue> DispatchQueue::current() {
     if (runningQueue == nullptr) {
@@ -65,23 +97,21 @@ void DispatchQueue::async(Work work) {
     if (isMain_) {
         RunLoop::main().wake();
     } else if (needsThread) {
-        if (WorkerPool::gone()) {
-            // The process is exiting and the pool is gone: finish the work here.
-            RunningQueueMark mark(this);
-            while (runBlocks(1 << 20)) {
-            }
-            return;
-        }
         WorkerPool::shared().schedule(shared_from_this());
     }
 }
 
 void DispatchQueue::syncVoid(Work work) {
-    const bool onThisQueue = isMain_ ? Thread::isMainThread() : runningQueue == this;
-    if (onThisQueue) {
+    // The queue the caller stands for: the main thread is the main queue's, a pool thread the
+    // queue whose block it runs; another thread stands for none, and nothing can wait for it.
+    const DispatchQueue* caller = Thread::isMainThread() ? main().get() : runningQueue;
+    if (caller == this) {
         fatalError("DispatchQueue.sync onto the queue that is running the caller (" + label_ +
                        ") would deadlock",
                    __FILE__, __LINE__);
+    }
+    if (caller != nullptr) {
+        SyncWaits::shared().begin(caller, this);
     }
     std::mutex doneMutex;
     std::condition_variable doneCv;
@@ -93,8 +123,14 @@ void DispatchQueue::syncVoid(Work work) {
         done = true;
         doneCv.notify_one();
     });
-    std::unique_lock lock(doneMutex);
-    doneCv.wait(lock, [&] { return done; });
+    {
+        const BlockingWait blocked;
+        std::unique_lock lock(doneMutex);
+        doneCv.wait(lock, [&] { return done; });
+    }
+    if (caller != nullptr) {
+        SyncWaits::shared().end(caller);
+    }
 }
 
 bool DispatchQueue::runBlocks(int limit) {
@@ -131,7 +167,6 @@ std::optional<DispatchQueue::Work> DispatchQueue::takeMainBlock() {
 }
 
 void DispatchQueue::runMainBlock(Work& work) {
-    RunningQueueMark mark(mainQueue_.get());
+    RunningQueueMark mark(main().get());
     work();
 }
-

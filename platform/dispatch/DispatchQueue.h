@@ -15,7 +15,9 @@ class WorkerPool;
 // Any thread.
 // A FIFO queue of work that runs one block at a time. Serial queues run their blocks on pool
 // threads, never on the main thread; the one main queue runs its blocks on the main thread
-// whenever the main RunLoop runs. A queue lives while it is referenced or has work pending.
+// whenever the main RunLoop runs. A queue lives while it is referenced or has work pending; the
+// main queue lives for the whole process. Work still pending when the process exits never runs,
+// and exit does not wait for it.
 class DispatchQueue : public std::enable_shared_from_this<DispatchQueue> {
 public:
     using Work = std::function<void()>;
@@ -34,9 +36,11 @@ public:
     // Submits the work and returns at once.
     void async(Work work);
 
-    // Submits the work and waits until it has run; hands back its result. Calling it for the
-    // queue the caller is running on (or for the main queue from the main thread) is a
-    // programming error that stops the program instead of deadlocking.
+    // Submits the work and waits until it has run; hands back its result. A sync that would
+    // deadlock is a programming error that stops the program: onto the queue the caller is
+    // running on (or onto the main queue from the main thread), and onto a queue that waits,
+    // through syncs, for the caller (main -> q.sync -> main.sync, A -> B.sync -> A.sync). The
+    // main thread counts as the main queue, a pool thread as the queue whose block it runs.
     template <class F>
     std::invoke_result_t<F> sync(F&& work) {
         using R = std::invoke_result_t<F>;
@@ -70,8 +74,6 @@ private:
     std::optional<Work> takeMainBlock();
     // Main thread only: runs a main-queue block, marking the main queue as the running queue.
     static void runMainBlock(Work& work);
-
-    static const std::shared_ptr<DispatchQueue> mainQueue_;
 
     const std::string label_;
     const bool isMain_;

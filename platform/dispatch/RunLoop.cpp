@@ -7,8 +7,9 @@
 #include "foundation/Thread.h"
 
 RunLoop& RunLoop::main() {
-    static RunLoop loop;
-    return loop;
+    // Never destroyed: threads may still wake it while the process exits.
+    static RunLoop* const loop = new RunLoop();
+    return *loop;
 }
 
 void RunLoop::requireMainThread(const char* what) const {

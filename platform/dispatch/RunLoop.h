@@ -8,7 +8,7 @@
 
 // Main thread only, except stop() and wake(), which any thread may call.
 // The main thread's loop: it runs the main queue's blocks in order. Tests pump it to let the
-// main queue's work run.
+// main queue's work run. It lives for the whole process.
 class RunLoop {
 public:
     static RunLoop& main();

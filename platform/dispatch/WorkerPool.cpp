@@ -1,31 +1,47 @@
 #include "dispatch/WorkerPool.h"
 
-#include "dispatch/DispatchQueue.h"
-#include "foundation/Thread.h"
+#include <system_error>
+#include <thread>
 
-std::atomic<bool> WorkerPool::gone_{false};
+#include "dispatch/DispatchQueue.h"
+
+WorkerPool& WorkerPool::shared() {
+    // Never destroyed: no static destructor may pull the pool from under a thread that still runs.
+    static WorkerPool* const pool = new WorkerPool();
+    return *pool;
+}
 
 void WorkerPool::schedule(std::shared_ptr<DispatchQueue> queue) {
     std::lock_guard lock(mutex_);
     ready_.push_back(std::move(queue));
     if (static_cast<int>(ready_.size()) > idle_) {
-        ++live_;
-        threads_.emplace_back([this] { workerLoop(); });
+        startThreadLocked();
     } else {
         ready_cv_.notify_one();
+    }
+}
+
+void WorkerPool::startThreadLocked() {
+    try {
+        std::thread([this] { workerLoop(); }).detach();
+        ++live_;
+    } catch (const std::system_error&) {
+        // No thread to be had now: the queue stays ready for a thread the pool has, and the
+        // next schedule tries again.
     }
 }
 
 void WorkerPool::workerLoop() {
     std::unique_lock lock(mutex_);
     for (;;) {
-        while (ready_.empty() && !stopping_) {
+        while (ready_.empty()) {
             ++idle_;
-            ready_cv_.wait(lock);
+            const bool woken = ready_cv_.wait_for(lock, kIdleTime, [&] { return !ready_.empty(); });
             --idle_;
-        }
-        if (ready_.empty()) {
-            break;
+            if (!woken && live_ > kKeptThreads) {
+                --live_;
+                return;
+            }
         }
         std::shared_ptr<DispatchQueue> queue = std::move(ready_.front());
         ready_.pop_front();
@@ -39,29 +55,4 @@ void WorkerPool::workerLoop() {
             ready_.push_back(std::move(queue));
         }
     }
-    --live_;
-    exit_cv_.notify_all();
-}
-
-WorkerPool::~WorkerPool() {
-    std::unique_lock lock(mutex_);
-    stopping_ = true;
-    ready_cv_.notify_all();
-    // Pending work still runs; a block that waits for the main queue is served from here when
-    // the process exits on the main thread.
-    while (live_ > 0) {
-        if (Thread::isMainThread()) {
-            lock.unlock();
-            while (auto work = DispatchQueue::mainQueue_->takeMainBlock()) {
-                DispatchQueue::runMainBlock(*work);
-            }
-            lock.lock();
-        }
-        exit_cv_.wait_for(lock, std::chrono::milliseconds(1));
-    }
-    lock.unlock();
-    for (auto& thread : threads_) {
-        thread.join();
-    }
-    gone_.store(true);
 }

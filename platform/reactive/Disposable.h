@@ -20,9 +20,13 @@ public:
     static Disposable create(std::function<void()> action);
 
     // Idempotent and safe from any thread at once. When it returns, no handler of the
-    // subscription starts again, including values already queued for the main queue. It does
-    // not wait for a handler that is running on another thread at that moment (so disposing
-    // can never deadlock against a handler); a handler may dispose its own subscription.
+    // subscription starts again, through any operator, including values already queued for the
+    // main queue; and a handler call in progress on another thread has returned: dispose waits
+    // for it. It does not wait for a call on the calling thread (a handler may dispose its own
+    // subscription), nor for one whose thread is blocked in a platform wait (a sync, another
+    // dispose, a capture session's stop): that call has visibly started and may finish later,
+    // and waiting for it could deadlock. So a handler must not block on a lock or condition of
+    // its own that the disposing thread holds or signals only after disposing.
     void dispose() const;
     bool isDisposed() const;
 

@@ -31,10 +31,15 @@ public:
 
     explicit Observable(Attach attach) : attach_(std::move(attach)) {}
 
-    // Calls `onNext` for every value until the returned disposable is disposed.
+    // Calls `onNext` for every value until the returned disposable is disposed: once dispose()
+    // has returned, no call of `onNext` starts, whatever operators lie between it and the source.
     Disposable subscribe(Handler onNext) const {
         auto subscription = std::make_shared<Subscription>();
-        attach_(std::move(onNext), subscription);
+        attach_(
+            [subscription, onNext = std::move(onNext)](const T& value) {
+                subscription->run([&] { onNext(value); });
+            },
+            subscription);
         return Disposable(std::move(subscription));
     }
 

@@ -173,7 +173,8 @@ public:
     }
 
 private:
-    // The subscription is tested right before every call, so none starts after dispose().
+    // A disposed subscription's chain is not entered (its handler is guarded by the
+    // subscription itself, see Observable::subscribe).
     void call(const T& value) const {
         if (!subscription_->isDisposed()) {
             handler_(value);

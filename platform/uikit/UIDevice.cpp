@@ -1,6 +1,7 @@
 #include "uikit/UIDevice.h"
 
 const std::shared_ptr<UIDevice>& UIDevice::currentDevice() {
-    static const std::shared_ptr<UIDevice> device = std::make_shared<UIDevice>();
-    return device;
+    // Never destroyed: threads may still use it while the process exits.
+    static const auto* const device = new std::shared_ptr<UIDevice>(std::make_shared<UIDevice>());
+    return *device;
 }

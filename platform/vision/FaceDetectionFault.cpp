@@ -6,13 +6,14 @@
 namespace {
 
 std::mutex& faultMutex() {
-    static std::mutex mutex;
-    return mutex;
+    // Never destroyed, like the fault: detections may still run while the process exits.
+    static auto* const mutex = new std::mutex();
+    return *mutex;
 }
 
 std::optional<std::string>& fault() {
-    static std::optional<std::string> description;
-    return description;
+    static auto* const description = new std::optional<std::string>();
+    return *description;
 }
 
 }  // namespace

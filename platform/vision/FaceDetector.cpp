@@ -22,11 +22,13 @@ std::shared_ptr<FaceDetector> FaceDetector::faceDetectorWithOptions(
     if (!options) {
         return nullptr;
     }
-    static std::mutex mutex;
-    static std::unordered_map<FaceDetectorOptions, std::shared_ptr<FaceDetector>> detectors;
+    // Never destroyed, nor the detectors in it: video queues may still detect while the process
+    // exits.
+    static auto* const mutex = new std::mutex();
+    static auto* const detectors = new std::unordered_map<FaceDetectorOptions, std::shared_ptr<FaceDetector>>();
     // Held while building, so that concurrent first requests build one detector.
-    const std::lock_guard lock(mutex);
-    auto& detector = detectors[*options];
+    const std::lock_guard lock(*mutex);
+    auto& detector = (*detectors)[*options];
     if (!detector) {
         detector = std::make_shared<FaceDetector>(Key{}, *options, HogFaceDetector::forMode(options->performanceMode));
     }

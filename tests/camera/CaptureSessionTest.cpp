@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <optional>
 
 #include "CaptureRig.h"
 #include "TestPictures.h"
+#include "dispatch/RunLoop.h"
 #include "simulator/ManualFrameSource.h"
+#include "support/Latch.h"
 
 namespace {
 
@@ -165,6 +168,43 @@ TEST_F(CaptureSession, RunsWithoutInputOrOutput) {
     EXPECT_TRUE(session.isRunning());
     session.stopRunning();
     EXPECT_FALSE(session.isRunning());
+}
+
+// Each of two outputs' delegates stops the session on its first frame, both at once, from their
+// own queues: neither waits for the other's call, which is stopping the session too.
+TEST_F(CaptureSession, StopRunningFromTheDelegatesOfTwoOutputsAtOnceReturns) {
+    const auto camera = std::make_shared<ManualFrameSource>();
+    CaptureRig rig(camera);
+    auto second = std::make_shared<AVCaptureVideoDataOutput>();
+    auto secondDelegate = std::make_shared<RecordingDelegate>();
+    second->setSampleBufferDelegate(secondDelegate, DispatchQueue::create("org.quorel.test.SecondOutputQueue"));
+    rig.session->addOutput(second);
+
+    std::atomic<int> arrived{0};
+    std::atomic<int> stopped{0};
+    Latch both;
+    const auto stopOnce = [&] {
+        return [&, session = std::weak_ptr<AVCaptureSession>(rig.session),
+                first = std::make_shared<std::atomic<bool>>(true)](const CMSampleBufferRef&) {
+            if (!first->exchange(false)) {
+                return;
+            }
+            if (arrived.fetch_add(1) + 1 == 2) {
+                both.open();
+            }
+            if (both.wait()) {
+                session.lock()->stopRunning();
+                stopped.fetch_add(1);
+            }
+        };
+    };
+    rig.delegate->onFrame = stopOnce();
+    secondDelegate->onFrame = stopOnce();
+    rig.session->startRunning();
+    camera->sendSensorFrame(solidFrame(64, 48, kRed));
+
+    EXPECT_TRUE(RunLoop::main().runUntil([&] { return stopped.load() == 2; }, 10s));
+    EXPECT_FALSE(rig.session->isRunning());
 }
 
 TEST_F(CaptureSession, CommitWithoutBeginStopsTheProgram) {

@@ -2,12 +2,19 @@
 
 #include <atomic>
 #include <chrono>
+#include <filesystem>
+#include <functional>
+#include <iterator>
+#include <ostream>
+#include <string>
 #include <thread>
 #include <vector>
 
 #include "dispatch/DispatchQueue.h"
 #include "dispatch/RunLoop.h"
+#include "dispatch/WorkerPool.h"
 #include "foundation/Thread.h"
+#include "support/ExitWatchdog.h"
 #include "support/Latch.h"
 
 namespace {
@@ -148,6 +155,34 @@ TEST(DispatchQueue, ABlockThatWaitsDoesNotStarveOtherQueues) {
     EXPECT_EQ(released.load(), kQueues);
 }
 
+// The threads of this process.
+int threadCount() {
+    const std::filesystem::directory_iterator tasks("/proc/self/task");
+    return static_cast<int>(std::distance(tasks, std::filesystem::directory_iterator()));
+}
+
+TEST(WorkerPool, ThreadsBeyondAFewRetireOnceIdle) {
+    constexpr int kBlocked = 16;
+    Latch release;
+    std::atomic<int> blocked{0};
+    std::vector<std::shared_ptr<DispatchQueue>> queues;
+    for (int i = 0; i < kBlocked; ++i) {
+        queues.push_back(DispatchQueue::create("test.burst." + std::to_string(i)));
+        queues.back()->async([&] {
+            blocked.fetch_add(1);
+            release.wait();
+        });
+    }
+    ASSERT_TRUE(RunLoop::main().runUntil([&] { return blocked.load() == kBlocked; }, 10s));
+    const int busiest = threadCount();  // at least kBlocked of them are the pool's
+    release.open();
+    for (auto& queue : queues) {
+        queue->sync([] {});
+    }
+    EXPECT_TRUE(RunLoop::main().runUntil(
+        [&] { return threadCount() <= busiest - kBlocked + WorkerPool::kKeptThreads; }, 30s));
+}
+
 TEST(RunLoop, RunUntilReportsATimeoutAndAPredicateTurnedTrueElsewhere) {
     EXPECT_FALSE(RunLoop::main().runUntil([] { return false; }, 20ms));
     std::atomic<bool> flag{false};
@@ -181,5 +216,55 @@ TEST_F(DispatchQueueDeathTest, SyncOntoTheRunningQueueStopsTheProgram) {
 TEST_F(DispatchQueueDeathTest, SyncOntoTheMainQueueFromTheMainThreadStopsTheProgram) {
     EXPECT_DEATH(DispatchQueue::main()->sync([] {}), "sync onto the queue that is running the caller");
 }
+
+// A sync that closes a cycle of queues waiting for each other.
+struct SyncCycle {
+    std::string name;
+    std::function<void()> run;
+    std::string message;
+};
+
+void PrintTo(const SyncCycle& cycle, std::ostream* os) {
+    *os << cycle.name;
+}
+
+class SyncCycleDeathTest : public testing::TestWithParam<SyncCycle> {};
+
+TEST_P(SyncCycleDeathTest, StopsTheProgramNamingTheQueues) {
+    EXPECT_DEATH(
+        {
+            startWatchdog();
+            GetParam().run();
+            RunLoop::main().run();  // serves the main queue until the cycle stops the program
+        },
+        GetParam().message);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Dispatch, SyncCycleDeathTest,
+    testing::Values(
+        SyncCycle{"MainThroughAQueue",
+                  [] {
+                      auto queue = DispatchQueue::create("test.inner");
+                      queue->sync([] { DispatchQueue::main()->sync([] {}); });
+                  },
+                  "sync onto a queue that waits for the caller would deadlock "
+                  "\\(test.inner -> main-thread -> test.inner\\)"},
+        SyncCycle{"TwoQueues",
+                  [] {
+                      auto a = DispatchQueue::create("test.a");
+                      auto b = DispatchQueue::create("test.b");
+                      a->sync([&] { b->sync([&] { a->sync([] {}); }); });
+                  },
+                  "sync onto a queue that waits for the caller would deadlock \\(test.b -> test.a -> test.b\\)"},
+        SyncCycle{"ThreeQueuesFromAWorker",
+                  [] {
+                      auto a = DispatchQueue::create("test.a");
+                      auto b = DispatchQueue::create("test.b");
+                      auto c = DispatchQueue::create("test.c");
+                      a->async([=] { b->sync([=] { c->sync([=] { a->sync([] {}); }); }); });
+                  },
+                  "would deadlock \\(test.c -> test.a -> test.b -> test.c\\)"}),
+    [](const testing::TestParamInfo<SyncCycle>& info) { return info.param.name; });
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "reactive/DisposeBag.h"
 #include "reactive/EventRelay.h"
 #include "reactive/ValueRelay.h"
+#include "support/Latch.h"
 
 namespace {
 
@@ -66,6 +67,26 @@ TEST_F(Observables, FilterTestsOnTheEmittingThreadBeforeTheHopToMain) {
     EXPECT_EQ(RunLoop::main().drain(), 0u);  // the false values never went to the main queue
     EXPECT_EQ(delivered, (std::vector<bool>{true, true}));
     EXPECT_FALSE(deliveredOffMain);
+}
+
+// The subscription ends on another thread while the predicate decides: the handler never runs.
+TEST_F(Observables, AFilteredValueIsNotHandedOnOnceDisposeReturned) {
+    EventRelay<int> relay;
+    Latch testing;
+    Latch disposed;
+    std::atomic<int> handled{0};
+    Disposable subscription = relay.asObservable()
+                                  .filter([&](const int&) {
+                                      testing.open();
+                                      return disposed.wait();
+                                  })
+                                  .subscribe([&](const int&) { handled.fetch_add(1); });
+    std::thread emitter([&] { relay.accept(1); });
+    ASSERT_TRUE(testing.wait());
+    subscription.dispose();
+    disposed.open();
+    emitter.join();
+    EXPECT_EQ(handled.load(), 0);
 }
 
 TEST_F(Observables, ObserveOnMainDeliversAsynchronouslyOnTheMainThreadInOrder) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -8,11 +9,16 @@
 #include <utility>
 #include <vector>
 
+#include "dispatch/DispatchQueue.h"
+#include "dispatch/RunLoop.h"
 #include "reactive/DisposeBag.h"
 #include "reactive/EventRelay.h"
 #include "reactive/ValueRelay.h"
+#include "support/Latch.h"
 
 namespace {
+
+using namespace std::chrono_literals;
 
 // One accepted value: which thread accepted it and that thread's running count.
 using Tick = std::pair<int, int>;
@@ -258,6 +264,46 @@ TEST(ValueRelay, ReleasesTheHandlerWhenDisposedOrWhenTheRelayGoes) {
     relay.reset();                     // the relay's subscribers go with it
     EXPECT_TRUE(captured.expired());
     second.dispose();  // after the relay went: nothing to detach
+}
+
+// A handler that has started on another thread has returned by the time dispose() returns, so
+// nothing of it runs after: the handler goes on only once the disposing thread is on its way.
+TEST(Disposable, DisposeReturnsAfterTheHandlerRunningOnAnotherThread) {
+    for (int round = 0; round < 20; ++round) {
+        EventRelay<int> relay;
+        Latch entered;
+        Latch disposing;
+        std::atomic<bool> returned{false};
+        Disposable subscription = relay.asObservable().subscribe([&](const int&) {
+            entered.open();
+            disposing.wait();
+            returned = true;
+        });
+        std::thread emitter([&] { relay.accept(1); });
+        ASSERT_TRUE(entered.wait());
+        disposing.open();
+        subscription.dispose();
+        EXPECT_TRUE(returned.load()) << "round " << round;
+        emitter.join();
+    }
+}
+
+// A handler that waits for the disposing thread, through a sync onto the main queue, does not
+// hold dispose() up: it has visibly started, and waiting for it would deadlock.
+TEST(Disposable, DisposeDoesNotWaitForAHandlerThatWaitsForTheDisposingThread) {
+    EventRelay<int> relay;
+    Latch entered;
+    std::atomic<bool> synced{false};
+    Disposable subscription = relay.asObservable().subscribe([&](const int&) {
+        entered.open();
+        DispatchQueue::main()->sync([] {});
+        synced = true;
+    });
+    auto emitter = DispatchQueue::create("test.reactive.syncing");
+    emitter->async([&] { relay.accept(1); });
+    ASSERT_TRUE(entered.wait());
+    subscription.dispose();  // on the main thread, which the handler waits for
+    EXPECT_TRUE(RunLoop::main().runUntil([&] { return synced.load(); }, 10s));
 }
 
 }  // namespace
