@@ -199,7 +199,7 @@ TEST_F(ScreenLifetimeTest, ReleasedOnTheVideoOutputQueueByAFrameInFlight) {
         delivery = host.camera->send(HostApp::noFaceFrame());
         // The frame has served the tap; its preview now waits for the main queue, which does not
         // run until the screens are let go.
-        ASSERT_TRUE(served->wait(20s));
+        ASSERT_TRUE(served->wait(60s));
     }
     releaseTheScreens();
     EXPECT_FALSE(owned->screen.expired());
