@@ -12,14 +12,22 @@ namespace {
 
 const char* attributeName(NSLayoutAttribute attribute) {
     switch (attribute) {
-        case NSLayoutAttribute::leading: return "leading";
-        case NSLayoutAttribute::trailing: return "trailing";
-        case NSLayoutAttribute::top: return "top";
-        case NSLayoutAttribute::bottom: return "bottom";
-        case NSLayoutAttribute::centerX: return "centerX";
-        case NSLayoutAttribute::centerY: return "centerY";
-        case NSLayoutAttribute::width: return "width";
-        case NSLayoutAttribute::height: return "height";
+        case NSLayoutAttribute::leading:
+            return "leading";
+        case NSLayoutAttribute::trailing:
+            return "trailing";
+        case NSLayoutAttribute::top:
+            return "top";
+        case NSLayoutAttribute::bottom:
+            return "bottom";
+        case NSLayoutAttribute::centerX:
+            return "centerX";
+        case NSLayoutAttribute::centerY:
+            return "centerY";
+        case NSLayoutAttribute::width:
+            return "width";
+        case NSLayoutAttribute::height:
+            return "height";
     }
     return "?";
 }
@@ -33,7 +41,8 @@ std::string describe(const UIView& view) {
 }
 
 std::string describe(const NSLayoutConstraint& constraint) {
-    std::string text = describe(*constraint.firstItem()) + "." + attributeName(constraint.firstAttribute()) + " == ";
+    std::string text = describe(*constraint.firstItem()) + "." +
+                       attributeName(constraint.firstAttribute()) + " == ";
     if (auto second = constraint.secondItem()) {
         text += describe(*second) + "." + attributeName(constraint.secondAttribute()) + " + ";
     }
@@ -61,31 +70,56 @@ bool ViewLayout::isDimension(NSLayoutAttribute attribute) {
 }
 
 ViewLayout::ViewLayout(UIView& root) {
-    // Depth first, so that a view always comes after its superview.
+    // The whole tree, depth first, so that a view always comes after its superview.
+    std::vector<UIView*> tree;
+    std::vector<std::size_t> treeParents;
+    std::unordered_map<const UIView*, std::size_t> treeIndices;
     std::vector<std::pair<UIView*, std::size_t>> pending{{&root, 0}};
     while (!pending.empty()) {
         auto [view, parent] = pending.back();
         pending.pop_back();
-        std::size_t index = views_.size();
-        views_.push_back(view);
-        parents_.push_back(parent);
-        indices_[view] = index;
+        treeIndices[view] = tree.size();
+        tree.push_back(view);
+        treeParents.push_back(parent);
         const auto& subviews = view->subviews();
         for (auto subview = subviews.rbegin(); subview != subviews.rend(); ++subview) {
-            pending.emplace_back(subview->get(), index);
+            pending.emplace_back(subview->get(), tree.size() - 1);
         }
     }
+    // The constraints between views of the tree, and the views that take part.
+    std::vector<bool> takesPart(tree.size(), false);
+    takesPart[0] = true;
     std::unordered_set<const NSLayoutConstraint*> seen;
-    for (UIView* view : views_) {
-        for (const auto& constraint : view->constraints()) {
+    for (std::size_t i = 0; i < tree.size(); ++i) {
+        takesPart[i] = takesPart[i] || !tree[i]->translatesAutoresizingMaskIntoConstraints();
+        for (const auto& constraint : tree[i]->constraints()) {
             auto first = constraint->firstItem();
             auto second = constraint->secondItem();
-            bool inTree = first && indexOf(first.get()) && (!second || indexOf(second.get()));
+            auto firstIndex = treeIndices.find(first.get());
+            auto secondIndex = treeIndices.find(second.get());
+            bool inTree = first && firstIndex != treeIndices.end() &&
+                          (!second || secondIndex != treeIndices.end());
             bool constantDimension = !second && isDimension(constraint->firstAttribute());
             if (constraint->isActive() && inTree && (second || constantDimension) &&
                 seen.insert(constraint.get()).second) {
                 constraints_.push_back(constraint.get());
+                takesPart[firstIndex->second] = true;
+                if (second) {
+                    takesPart[secondIndex->second] = true;
+                }
             }
+        }
+    }
+    for (std::size_t i = tree.size(); i-- > 1;) {
+        if (takesPart[i]) {
+            takesPart[treeParents[i]] = true;
+        }
+    }
+    for (std::size_t i = 0; i < tree.size(); ++i) {
+        if (takesPart[i]) {
+            indices_[tree[i]] = views_.size();
+            views_.push_back(tree[i]);
+            parents_.push_back(i == 0 ? 0 : indices_.at(tree[treeParents[i]]));
         }
     }
 }
@@ -96,12 +130,8 @@ std::optional<std::size_t> ViewLayout::indexOf(const UIView* view) const {
 }
 
 bool ViewLayout::apply() {
-    bool anyPlaced = false;
-    for (std::size_t i = 1; i < views_.size(); ++i) {
-        anyPlaced = anyPlaced || !views_[i]->translatesAutoresizingMaskIntoConstraints();
-    }
-    if (!anyPlaced && constraints_.empty()) {
-        return true;
+    if (views_.size() == 1 && constraints_.empty()) {
+        return true;  // nothing placed by constraints
     }
     Solution horizontal = solve(Axis::horizontal);
     Solution vertical = horizontal.warning ? Solution{} : solve(Axis::vertical);
@@ -117,7 +147,8 @@ bool ViewLayout::apply() {
         const Placement& y = vertical.placements[i];
         const std::size_t parent = parents_[i];
         views_[i]->setFrame(CGRectMake(x.position - horizontal.placements[parent].position,
-                                       y.position - vertical.placements[parent].position, x.size, y.size));
+                                       y.position - vertical.placements[parent].position, x.size,
+                                       y.size));
     }
     return true;
 }
@@ -127,7 +158,8 @@ ViewLayout::Solution ViewLayout::solve(Axis axis) const {
     auto position = [](std::size_t view) { return 2 * view; };
     auto size = [](std::size_t view) { return 2 * view + 1; };
     // An attribute of a view as a sum of its unknowns.
-    auto termsOf = [&](std::size_t view, NSLayoutAttribute attribute, double sign) -> LinearEquations::Terms {
+    auto termsOf = [&](std::size_t view, NSLayoutAttribute attribute,
+                       double sign) -> LinearEquations::Terms {
         switch (attribute) {
             case NSLayoutAttribute::leading:
             case NSLayoutAttribute::top:
@@ -159,31 +191,38 @@ ViewLayout::Solution ViewLayout::solve(Axis axis) const {
         if (i > 0) {
             placed.emplace_back(position(parents_[i]), -1);
         }
-        bool consistent = equations.add(placed, offset) != LinearEquations::Outcome::contradiction &&
-                          equations.add({{size(i), 1}}, horizontal ? frame.size.width : frame.size.height) !=
-                              LinearEquations::Outcome::contradiction;
+        bool consistent =
+            equations.add(placed, offset) != LinearEquations::Outcome::contradiction &&
+            equations.add({{size(i), 1}}, horizontal ? frame.size.width : frame.size.height) !=
+                LinearEquations::Outcome::contradiction;
         if (!consistent) {
-            return {{}, "Warning: Unable to simultaneously satisfy constraints: the frame of " + describe(*views_[i]) +
-                            " conflicts with its constraints; the frames are kept"};
+            return {{},
+                    "Warning: Unable to simultaneously satisfy constraints: the frame of " +
+                        describe(*views_[i]) +
+                        " conflicts with its constraints; the frames are kept"};
         }
     }
     for (const NSLayoutConstraint* constraint : constraints_) {
         if (axisOf(constraint->firstAttribute()) != axis) {
             continue;
         }
-        auto terms = termsOf(*indexOf(constraint->firstItem().get()), constraint->firstAttribute(), 1);
+        auto terms =
+            termsOf(*indexOf(constraint->firstItem().get()), constraint->firstAttribute(), 1);
         if (auto second = constraint->secondItem()) {
             auto secondTerms = termsOf(*indexOf(second.get()), constraint->secondAttribute(), -1);
             terms.insert(terms.end(), secondTerms.begin(), secondTerms.end());
         }
-        if (equations.add(terms, constraint->constant()) == LinearEquations::Outcome::contradiction) {
-            return {{}, "Warning: Unable to simultaneously satisfy constraints: " + describe(*constraint) +
-                            " conflicts with the others; the frames are kept"};
+        if (equations.add(terms, constraint->constant()) ==
+            LinearEquations::Outcome::contradiction) {
+            return {{},
+                    "Warning: Unable to simultaneously satisfy constraints: " +
+                        describe(*constraint) + " conflicts with the others; the frames are kept"};
         }
     }
     // Intrinsic content size where nothing else fixes a size; it cannot contradict then.
     for (std::size_t i = 1; i < views_.size(); ++i) {
-        if (views_[i]->translatesAutoresizingMaskIntoConstraints() || equations.isDetermined(size(i))) {
+        if (views_[i]->translatesAutoresizingMaskIntoConstraints() ||
+            equations.isDetermined(size(i))) {
             continue;
         }
         CGSize intrinsic = views_[i]->intrinsicContentSize();
@@ -194,13 +233,17 @@ ViewLayout::Solution ViewLayout::solve(Axis axis) const {
     }
     Solution solution;
     for (std::size_t i = 0; i < views_.size(); ++i) {
-        for (auto [unknown, name] : {std::pair{position(i), positionName}, std::pair{size(i), sizeName}}) {
+        for (auto [unknown, name] :
+             {std::pair{position(i), positionName}, std::pair{size(i), sizeName}}) {
             if (!equations.isDetermined(unknown)) {
-                return {{}, std::string("Warning: Ambiguous layout: the ") + name + " of " + describe(*views_[i]) +
-                                " is not fixed by its constraints; the frames are kept"};
+                return {{},
+                        std::string("Warning: Ambiguous layout: the ") + name + " of " +
+                            describe(*views_[i]) +
+                            " is not fixed by its constraints; the frames are kept"};
             }
         }
-        solution.placements.push_back(Placement{equations.value(position(i)), equations.value(size(i))});
+        solution.placements.push_back(
+            Placement{equations.value(position(i)), equations.value(size(i))});
     }
     return solution;
 }
