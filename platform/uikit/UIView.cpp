@@ -59,24 +59,22 @@ std::shared_ptr<UIWindow> UIView::window() const {
 }
 
 void UIView::addSubview(const std::shared_ptr<UIView>& view) {
+    insertSubview(view, nullptr);
+}
+
+void UIView::insertSubviewBelowSubview(const std::shared_ptr<UIView>& view, const UIView& sibling) {
+    insertSubview(view, &sibling);
+}
+
+void UIView::insertSubview(const std::shared_ptr<UIView>& view, const UIView* below) {
     if (!view || isDescendantOfView(*view)) {
         return;
     }
     auto keep = view;  // `view` may refer to the entry that removeFromSuperview erases
     keep->removeFromSuperview();
-    subviews_.push_back(keep);
-    keep->superview_ = weakAs<UIView>();
-}
-
-void UIView::insertSubviewBelowSubview(const std::shared_ptr<UIView>& view, const UIView& sibling) {
-    if (!view || isDescendantOfView(*view)) {
-        return;
-    }
-    auto keep = view;
-    keep->removeFromSuperview();
     auto position = std::find_if(
         subviews_.begin(), subviews_.end(),
-        [&](const std::shared_ptr<UIView>& subview) { return subview.get() == &sibling; });
+        [&](const std::shared_ptr<UIView>& subview) { return subview.get() == below; });
     subviews_.insert(position, keep);
     keep->superview_ = weakAs<UIView>();
 }

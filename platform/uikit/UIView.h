@@ -91,6 +91,8 @@ public:
 
 private:
     friend class NSLayoutConstraint;
+    // Puts `view` just behind `below`, or in front of all when `below` is none or no subview.
+    void insertSubview(const std::shared_ptr<UIView>& view, const UIView* below);
     void addConstraintReference(const std::shared_ptr<NSLayoutConstraint>& constraint);
     void removeConstraintReference(const NSLayoutConstraint& constraint);
 
