@@ -8,7 +8,7 @@
 // shorter side and tilted up to 30 degrees either way, in both orientations: recall (faces of
 // 64 pixels or more), recall_48_56 and recall_40_44 (the smaller ones), and false_positives, the
 // frames with a face among noface_frames crops of the sample scenes. Missed faces of 64 pixels
-// or more are listed on standard error.
+// or more are counted on standard error, the first few named.
 // Run it on one core: taskset -c 2 bench_face_detector
 #include <benchmark/benchmark.h>
 
@@ -41,6 +41,8 @@ constexpr std::size_t kHeight = 360;
 // The sweep's faces: recall counts these and wider; the narrower ones have counters of their own.
 constexpr double kRecallWidth = 64;
 constexpr double kSmallWidth = 48;
+// How many missed faces a detector's line on standard error names.
+constexpr int kMissedListed = 8;
 
 // The two ways of holding the device: the orientation that shows the front camera's frames
 // upright (landscape: as stored; portrait: the upright frame is 360 wide).
@@ -267,14 +269,15 @@ const Quality& qualityOf(const std::string& name, const Detector& detect) {
     }
     Quality quality;
     int counts[3] = {0, 0, 0};
-    std::string missed;
+    std::string missed;  // the first few
+    int missedCount = 0;
     for (const SweepFrame& frame : sweepFaces()) {
         const bool found =
             foundInCentre(detect(frame.pixels, frame.holding->orientation), frame.faceWidth, *frame.holding);
         const int group = frame.faceWidth >= kRecallWidth ? 0 : frame.faceWidth >= kSmallWidth ? 1 : 2;
         counts[group] += 1;
         (group == 0 ? quality.recall : group == 1 ? quality.recallSmall : quality.recallTiny) += found ? 1 : 0;
-        if (!found && group == 0) {
+        if (!found && group == 0 && ++missedCount <= kMissedListed) {
             char line[64];
             std::snprintf(line, sizeof line, " %s/%.0fpx/%.0fdeg", frame.holding->name, frame.faceWidth, frame.tilt);
             missed += line;
@@ -286,8 +289,9 @@ const Quality& qualityOf(const std::string& name, const Detector& detect) {
     for (const SceneFrame& frame : sweepScenes()) {
         quality.falsePositives += detect(frame.pixels, frame.holding->orientation).empty() ? 0 : 1;
     }
-    if (!missed.empty()) {
-        std::fprintf(stderr, "%s missed:%s\n", name.c_str(), missed.c_str());
+    if (missedCount > 0) {
+        std::fprintf(stderr, "%s missed %d:%s%s\n", name.c_str(), missedCount, missed.c_str(),
+                     missedCount > kMissedListed ? " ..." : "");
     }
     return measured[name] = quality;
 }
