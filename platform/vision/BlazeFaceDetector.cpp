@@ -39,8 +39,9 @@ const std::vector<std::string>& outputNames() {
     return names;
 }
 
-// A face scores at least this (the lowest face on the benchmark's sweep scored 0.87, the highest
-// face-less picture 0.71).
+// A face scores at least this. On the benchmark's sweep the faces of 64 pixels or more scored
+// 0.83 and up but for one 200-pixel face tilted 30 degrees (0.71, missed), its face-less crops
+// 0.63 at most; face-less pictures elsewhere up to 0.71, cat faces up to 0.59.
 constexpr float kMinScore = 0.75F;
 constexpr float kLogitLimit = 100;
 // Boxes that overlap more than this (intersection over union) are one face.
@@ -52,6 +53,11 @@ constexpr double kMinWidthShare = 0.8;
 struct Candidate {
     float score;
     double left, top, right, bottom;
+};
+
+// Where the upright frame lies in the input, in input pixels.
+struct Placement {
+    int left, top, width, height;
 };
 
 double overlap(const Candidate& a, const Candidate& b) {
@@ -107,6 +113,38 @@ Error modelError(const std::string& path, const char* fault) {
 struct BlazeFaceDetector::Network {
     explicit Network(cv::dnn::Net net) : net(std::move(net)) {}
 
+    // Makes the input: the frame scaled as stored, with area averaging, so that its long side is
+    // kSide, then stood upright into the middle of the input; the margin is 0, mid gray.
+    Placement place(const CVPixelBuffer& frame, UIImageOrientation orientation) {
+        const double scale = static_cast<double>(kSide) / static_cast<double>(std::max(frame.width(), frame.height()));
+        const auto scaledSide = [&](std::size_t side) {
+            return std::clamp<std::size_t>(std::lround(static_cast<double>(side) * scale), 1, kSide);
+        };
+        const AreaScaler scaler(frame.width(), frame.height(), scaledSide(frame.width()), scaledSide(frame.height()));
+        scaled.resize(scaler.width() * scaler.height() * kChannels);
+        scaler.scale(frame.baseAddress(), frame.bytesPerRow(), scaled.data());
+
+        const UIImageOrientationMap map(orientation, scaler.width(), scaler.height());
+        const auto width = static_cast<int>(map.uprightWidth());
+        const auto height = static_cast<int>(map.uprightHeight());
+        const Placement placed{(kSide - width) / 2, (kSide - height) / 2, width, height};
+        auto* const values = input.ptr<float>();
+        std::fill(values, values + kSide * kSide * kChannels, 0.0F);
+        constexpr float kUnit = 1.0F / 127.5F;
+        for (std::size_t y = 0; y < map.uprightHeight(); ++y) {
+            float* out = values + ((placed.top + static_cast<int>(y)) * kSide + placed.left) * kChannels;
+            for (std::size_t x = 0; x < map.uprightWidth(); ++x, out += kChannels) {
+                const float* bgr =
+                    scaled.data() +
+                    (map.storedY(x, y) * static_cast<std::ptrdiff_t>(scaler.width()) + map.storedX(x, y)) * kChannels;
+                out[0] = bgr[2] * kUnit - 1;
+                out[1] = bgr[1] * kUnit - 1;
+                out[2] = bgr[0] * kUnit - 1;
+            }
+        }
+        return placed;
+    }
+
     void run() {
         net.setInput(input);
         net.forward(outputs, outputNames());
@@ -129,8 +167,31 @@ struct BlazeFaceDetector::Network {
         return true;
     }
 
+    // The anchor boxes of the last run that score as faces.
+    std::vector<Candidate> candidates() const {
+        std::vector<Candidate> result;
+        for (std::size_t h = 0; h < kHeads.size(); ++h) {
+            const Head& head = kHeads[h];
+            const float* scores = outputs[2 * h].ptr<float>();
+            const float* boxes = outputs[2 * h + 1].ptr<float>();
+            for (int i = 0; i < head.count(); ++i) {
+                const float score = 1 / (1 + std::exp(-std::clamp(scores[i], -kLogitLimit, kLogitLimit)));
+                if (score < kMinScore) {
+                    continue;
+                }
+                const int cell = i / head.anchors;
+                const float* box = boxes + i * kBoxValues;
+                const double centreX = (cell % head.cells + 0.5) * kSide / head.cells + box[0];
+                const double centreY = (cell / head.cells + 0.5) * kSide / head.cells + box[1];
+                result.push_back(
+                    {score, centreX - box[2] / 2, centreY - box[3] / 2, centreX + box[2] / 2, centreY + box[3] / 2});
+            }
+        }
+        return result;
+    }
+
     cv::dnn::Net net;
-    std::vector<float> scaled;  // the frame scaled, as stored, blue green red
+    std::vector<float> scaled;  // the frame scaled, as stored: blue, green, red
     cv::Mat input{std::vector<int>{1, kSide, kSide, kChannels}, CV_32F};
     std::vector<cv::Mat> outputs;
 };
@@ -175,71 +236,21 @@ std::vector<CGRect> BlazeFaceDetector::detect(const CVPixelBuffer& frame, UIImag
     if (!network) {
         return {};
     }
-
-    // The frame scaled as stored, so that its long side is kSide, then stood upright into the
-    // middle of the input; the margin is 0, mid gray.
-    const double scale = static_cast<double>(kSide) / static_cast<double>(std::max(frame.width(), frame.height()));
-    const auto scaledSide = [&](std::size_t side) {
-        return std::clamp<std::size_t>(static_cast<std::size_t>(std::lround(static_cast<double>(side) * scale)), 1,
-                                       kSide);
-    };
-    const AreaScaler scaler(frame.width(), frame.height(), scaledSide(frame.width()), scaledSide(frame.height()));
-    network->scaled.resize(scaler.width() * scaler.height() * kChannels);
-    scaler.scale(frame.baseAddress(), frame.bytesPerRow(), network->scaled.data());
-    const UIImageOrientationMap map(orientation, scaler.width(), scaler.height());
-    const auto width = static_cast<int>(map.uprightWidth());
-    const auto height = static_cast<int>(map.uprightHeight());
-    const int left = (kSide - width) / 2;
-    const int top = (kSide - height) / 2;
-    auto* const input = network->input.ptr<float>();
-    std::fill(input, input + kSide * kSide * kChannels, 0.0F);
-    constexpr float kUnit = 1.0F / 127.5F;
-    for (int y = 0; y < height; ++y) {
-        float* out = input + ((top + y) * kSide + left) * kChannels;
-        for (int x = 0; x < width; ++x, out += kChannels) {
-            const float* bgr = network->scaled.data() +
-                               (map.storedY(x, y) * static_cast<std::ptrdiff_t>(scaler.width()) + map.storedX(x, y)) *
-                                   kChannels;
-            out[0] = bgr[2] * kUnit - 1;
-            out[1] = bgr[1] * kUnit - 1;
-            out[2] = bgr[0] * kUnit - 1;
-        }
-    }
-
+    const Placement placed = network->place(frame, orientation);
     network->run();
 
-    std::vector<Candidate> candidates;
-    for (std::size_t h = 0; h < kHeads.size(); ++h) {
-        const Head& head = kHeads[h];
-        const float* scores = network->outputs[2 * h].ptr<float>();
-        const float* boxes = network->outputs[2 * h + 1].ptr<float>();
-        for (int i = 0; i < head.count(); ++i) {
-            const float logit = std::clamp(scores[i], -kLogitLimit, kLogitLimit);
-            const float score = 1 / (1 + std::exp(-logit));
-            if (score < kMinScore) {
-                continue;
-            }
-            const int cell = i / head.anchors;
-            const float* box = boxes + i * kBoxValues;
-            const double centreX = (cell % head.cells + 0.5) * kSide / head.cells + box[0];
-            const double centreY = (cell / head.cells + 0.5) * kSide / head.cells + box[1];
-            candidates.push_back({score, centreX - box[2] / 2, centreY - box[3] / 2, centreX + box[2] / 2,
-                                  centreY + box[3] / 2});
-        }
-    }
-
     // From input pixels to pixels of the upright frame.
-    const UIImageOrientationMap uprightFrame(orientation, frame.width(), frame.height());
-    const double toFrameX = static_cast<double>(uprightFrame.uprightWidth()) / width;
-    const double toFrameY = static_cast<double>(uprightFrame.uprightHeight()) / height;
-    const double minWidth = kMinWidthShare * minFaceSize * static_cast<double>(uprightFrame.uprightWidth());
+    const UIImageOrientationMap upright(orientation, frame.width(), frame.height());
+    const double toFrameX = static_cast<double>(upright.uprightWidth()) / placed.width;
+    const double toFrameY = static_cast<double>(upright.uprightHeight()) / placed.height;
+    const double minWidth = kMinWidthShare * minFaceSize * static_cast<double>(upright.uprightWidth());
     std::vector<CGRect> faces;
-    for (const Candidate& face : merged(std::move(candidates))) {
-        const double faceWidth = (face.right - face.left) * toFrameX;
-        if (faceWidth < minWidth) {
+    for (const Candidate& face : merged(network->candidates())) {
+        const double width = (face.right - face.left) * toFrameX;
+        if (width < minWidth) {
             continue;
         }
-        faces.push_back(CGRectMake((face.left - left) * toFrameX, (face.top - top) * toFrameY, faceWidth,
+        faces.push_back(CGRectMake((face.left - placed.left) * toFrameX, (face.top - placed.top) * toFrameY, width,
                                    (face.bottom - face.top) * toFrameY));
     }
     return faces;

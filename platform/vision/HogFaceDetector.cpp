@@ -56,7 +56,8 @@ std::vector<CGRect> HogFaceDetector::detect(const CVPixelBuffer& frame, UIImageO
     for (const dlib::rect_detection& found : workspace->found) {
         const dlib::rectangle& box = found.rect;
         faces.push_back(CGRectMake(static_cast<double>(box.left()) / scale, static_cast<double>(box.top()) / scale,
-                                   static_cast<double>(box.width()) / scale, static_cast<double>(box.height()) / scale));
+                                   static_cast<double>(box.width()) / scale,
+                                   static_cast<double>(box.height()) / scale));
     }
     return faces;
 }

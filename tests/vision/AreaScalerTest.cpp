@@ -53,8 +53,8 @@ TEST(AreaScaler, AnOutputPixelWeighsThePixelsAtItsEdgesByTheShareItCovers) {
     // Three pixels into two: each output covers one pixel and half of the middle one.
     const auto picture = grayPicture(3, {30, 90, 150});
     const AreaScaler scaler(3, 1, 2, 1);
-    EXPECT_THAT(scaled(scaler, picture, 12), nearly(std::vector<float>{(30 + 0.5F * 90) / 1.5F,
-                                                                        (0.5F * 90 + 150) / 1.5F}));
+    EXPECT_THAT(scaled(scaler, picture, 12),
+                nearly(std::vector<float>{(30 + 0.5F * 90) / 1.5F, (0.5F * 90 + 150) / 1.5F}));
 }
 
 TEST(AreaScaler, EnlargingRepeatsPixelsAndBlendsOnlyWhereTheyMeet) {
