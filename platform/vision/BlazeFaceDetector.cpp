@@ -7,6 +7,7 @@
 #include <array>
 #include <cmath>
 #include <filesystem>
+#include <mutex>
 #include <utility>
 
 #include "foundation/Bundle.h"
@@ -216,6 +217,10 @@ std::unique_ptr<BlazeFaceDetector::Network> BlazeFaceDetector::load(std::optiona
         error = modelError(modelPath_, "missing");
         return nullptr;
     }
+    // OpenCV sets up its registry of layers lazily, without a lock of its own: one thread
+    // at a time reads a network.
+    static std::mutex reading;
+    const std::lock_guard lock(reading);
     try {
         auto network = std::make_unique<Network>(cv::dnn::readNetFromONNX(modelPath_));
         network->input.setTo(0);
