@@ -14,8 +14,8 @@
 // long side is 128 pixels and set in the middle of a 128 x 128 mid-gray square; the network
 // scores 896 anchor boxes, those scoring 0.75 or more are merged by weighted non-maximum
 // suppression, and faces narrower than 0.8 of the minimum width are dropped.
-// It does not see faces narrower than about 56 pixels of a 480-pixel long side (0.12 of the
-// long side, 0.17 of a portrait frame's width), whatever the minimum face size.
+// Whatever the minimum face size, it finds the faces from 64 pixels of a 480-pixel long side up
+// (0.13 of the long side, 0.18 of a portrait frame's width), some from 56, none under 48.
 //
 // The model is read from its file when a call finds no idle network; a missing or damaged file
 // fails that call with an error that names the file (and the next call tries again). OpenCV runs

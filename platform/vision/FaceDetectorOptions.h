@@ -21,9 +21,9 @@ struct FaceDetectorOptions {
     FaceDetectorClassificationMode classificationMode = FaceDetectorClassificationMode::none;
     FaceDetectorPerformanceMode performanceMode = FaceDetectorPerformanceMode::fast;
     // The smallest face to report: its width as a share of the upright image's width. Fast mode
-    // honours it down to its network's limit: it sees no face narrower than about 0.12 of the
-    // upright image's long side (56 of 480 pixels; 0.17 of a portrait frame's width), so a smaller
-    // minimum acts as that limit. Accurate mode honours the default 0.1 and smaller minimums.
+    // honours it down to its network's limit: it finds faces from about 0.13 of the upright
+    // image's long side (64 of 480 pixels; 0.18 of a portrait frame's width), some from 56 pixels,
+    // so a smaller minimum acts as that limit. Accurate mode honours the default 0.1 and less.
     CGFloat minFaceSize = 0.1;
     bool isTrackingEnabled = false;
 

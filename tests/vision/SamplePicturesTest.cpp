@@ -189,8 +189,8 @@ TEST_P(MinimumFaceSize, FacesAboveItAreFoundAndFacesWellBelowItAreNot) {
     EXPECT_EQ(!detection.faces.empty(), c.found);
 }
 
-// Fast mode sees faces from about 56 pixels of a 480-pixel long side, accurate mode from 0.65 of
-// the minimum; both find no face well below the minimum.
+// Fast mode finds faces from 64 pixels of a 480-pixel long side (some from 56), accurate mode
+// from 0.65 of the minimum; both find no face well below the minimum.
 INSTANTIATE_TEST_SUITE_P(
     Sizes, MinimumFaceSize,
     testing::Values(
