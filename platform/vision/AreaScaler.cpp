@@ -56,10 +56,13 @@ void AreaScaler::scale(const std::uint8_t* bgra, std::size_t rowBytes, float* bg
     const std::size_t rowValues = fromWidth_ * kBytesPerPixel;
     std::vector<float> down(rowValues);
     for (const Span& row : rows_) {
-        std::fill(down.begin(), down.end(), 0.0F);
         const float* weight = weights_.data() + row.weightsAt;
-        for (std::size_t k = 0; k < row.count; ++k) {
-            const std::uint8_t* source = bgra + (row.first + k) * rowBytes;
+        const std::uint8_t* source = bgra + row.first * rowBytes;
+        for (std::size_t i = 0; i < rowValues; ++i) {
+            down[i] = weight[0] * static_cast<float>(source[i]);
+        }
+        for (std::size_t k = 1; k < row.count; ++k) {
+            source += rowBytes;
             for (std::size_t i = 0; i < rowValues; ++i) {
                 down[i] += weight[k] * static_cast<float>(source[i]);
             }
