@@ -30,9 +30,7 @@ test: configure
 	cmake --build $(BUILD)
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
-bench: deps
-	@scripts/install-deps libopencv-dev opencv-data
-	@$(CONFIGURE) > /dev/null
+bench: configure
 	cmake --build $(BUILD)
 	@for program in $(BUILD)/bench/*/bench_*; do [ -x "$$program" ] && "$$program"; done
 

@@ -1,10 +1,14 @@
 // Per-frame face detection on 480x360 camera frames: the platform's detector in fast and
-// accurate mode and, when OpenCV is there, its LBP and Haar frontal-face cascades at a minimum
-// size of 48 pixels, each on frames with a face and frames without one. Each case reports the
-// median time of a frame (median_ms) and, measured once before it, the detector's recall on a
-// sweep of faces 40 to 300 pixels wide tilted up to 30 degrees either way, made of the sample
-// portraits (recall: faces of 48 pixels or more; recall_40_44: the smaller ones; the frames
-// without a face report false_positives, out of noface_frames crops of the sample scenes).
+// accurate mode and, when OpenCV is there, its LBP and Haar frontal-face cascades (on the upright
+// gray frame, minimum size a tenth of its width), each on frames with a face and frames without
+// one, held landscape (the frame shown up) and portrait (shown left-mirrored, as the front camera
+// delivers it to the camera screen). Each case reports the median time of a frame (median_ms).
+// The portrait face case of each detector also reports, measured once before it, the detector's
+// quality on a sweep of the sample portraits, their faces 40 pixels wide up to the frame's
+// shorter side and tilted up to 30 degrees either way, in both orientations: recall (faces of
+// 64 pixels or more), recall_48_56 and recall_40_44 (the smaller ones), and false_positives, the
+// frames with a face among noface_frames crops of the sample scenes. Missed faces of 64 pixels
+// or more are counted on standard error, the first few named.
 // Run it on one core: taskset -c 2 bench_face_detector
 #include <benchmark/benchmark.h>
 
@@ -34,7 +38,20 @@ namespace {
 
 constexpr std::size_t kWidth = 480;
 constexpr std::size_t kHeight = 360;
-constexpr double kMinFace = 48;  // 0.1 of the upright width 480: the cascades' minimum size
+// The sweep's faces: recall counts these and wider; the narrower ones have counters of their own.
+constexpr double kRecallWidth = 64;
+constexpr double kSmallWidth = 48;
+// How many missed faces a detector's line on standard error names.
+constexpr int kMissedListed = 8;
+
+// The two ways of holding the device: the orientation that shows the front camera's frames
+// upright (landscape: as stored; portrait: the upright frame is 360 wide).
+struct Holding {
+    const char* name;
+    UIImageOrientation orientation;
+};
+constexpr Holding kLandscape{"landscape", UIImageOrientation::up};
+constexpr Holding kPortrait{"portrait", UIImageOrientation::leftMirrored};
 
 // A sample portrait and its face (the frame dlib's stock detector draws), in picture pixels.
 struct Portrait {
@@ -53,18 +70,23 @@ CGImageRef picture(const std::string& file) {
     return image->CGImage();
 }
 
-// An upright 480x360 BGRA frame showing the picture scaled by `scale` and turned by `degrees`
-// about its point (cx, cy), which lands in the frame's centre; gray where the picture ends.
-CVPixelBufferRef render(const CGImage& picture, double cx, double cy, double scale, double degrees) {
-    auto frame = CVPixelBuffer::create(kWidth, kHeight, kCVPixelFormatType_32BGRA);
+// The camera's frame for a holding that shows, upright, the picture scaled by `scale` and turned
+// by `degrees` about its point (cx, cy), which lands in the upright frame's centre; gray where
+// the picture ends.
+CVPixelBufferRef render(const CGImage& picture, double cx, double cy, double scale, double degrees,
+                        const Holding& holding) {
+    const UIImageOrientationMap map(holding.orientation, kWidth, kHeight);
+    const std::size_t width = map.uprightWidth();
+    const std::size_t height = map.uprightHeight();
+    auto upright = CVPixelBuffer::create(width, height, kCVPixelFormatType_32BGRA);
     const double turn = degrees * M_PI / 180;
     const double cosine = std::cos(turn) / scale;
     const double sine = std::sin(turn) / scale;
-    for (std::size_t y = 0; y < kHeight; ++y) {
-        std::uint8_t* out = frame->baseAddress() + y * frame->bytesPerRow();
-        for (std::size_t x = 0; x < kWidth; ++x, out += 4) {
-            const double dx = static_cast<double>(x) - kWidth / 2.0;
-            const double dy = static_cast<double>(y) - kHeight / 2.0;
+    for (std::size_t y = 0; y < height; ++y) {
+        std::uint8_t* out = upright->baseAddress() + y * upright->bytesPerRow();
+        for (std::size_t x = 0; x < width; ++x, out += 4) {
+            const double dx = static_cast<double>(x) - static_cast<double>(width) / 2;
+            const double dy = static_cast<double>(y) - static_cast<double>(height) / 2;
             const double sx = cx + cosine * dx + sine * dy;
             const double sy = cy - sine * dx + cosine * dy;
             const auto ix = static_cast<long>(std::floor(sx));
@@ -86,24 +108,32 @@ CVPixelBufferRef render(const CGImage& picture, double cx, double cy, double sca
             }
         }
     }
+    auto frame = CVPixelBuffer::create(kWidth, kHeight, kCVPixelFormatType_32BGRA);
+    map.fromUpright(upright->baseAddress(), upright->bytesPerRow(), 4, frame->baseAddress(), frame->bytesPerRow());
     return frame;
 }
 
 struct SweepFrame {
     CVPixelBufferRef pixels;
-    double faceWidth;  // the face stands in the frame's centre
+    const Holding* holding;
+    double faceWidth;  // the face stands in the upright frame's centre
+    double tilt;
 };
 
-// The recall sweep: every portrait at every face width and tilt; and crops of the scenes.
+// The recall sweep: every portrait at every face width and tilt, held both ways; the widths end
+// with close-ups, 0.8 to 1.0 of the frame's shorter side.
 const std::vector<SweepFrame>& sweepFaces() {
     static const std::vector<SweepFrame> frames = [] {
         std::vector<SweepFrame> result;
-        for (const Portrait& portrait : kPortraits) {
-            const auto image = picture(portrait.file);
-            for (const double width : {40, 44, 48, 56, 64, 80, 100, 125, 150, 200, 250, 300}) {
-                for (const double tilt : {-30, -20, -10, 0, 10, 20, 30}) {
-                    result.push_back({render(*image, portrait.faceX, portrait.faceY, width / portrait.faceWidth, tilt),
-                                      width});
+        for (const Holding* holding : {&kLandscape, &kPortrait}) {
+            for (const Portrait& portrait : kPortraits) {
+                const auto image = picture(portrait.file);
+                for (const double width : {40, 44, 48, 56, 64, 80, 100, 125, 150, 200, 250, 288, 300, 324, 360}) {
+                    for (const double tilt : {-30, -20, -10, 0, 10, 20, 30}) {
+                        result.push_back({render(*image, portrait.faceX, portrait.faceY, width / portrait.faceWidth,
+                                                 tilt, *holding),
+                                          holding, width, tilt});
+                    }
                 }
             }
         }
@@ -112,19 +142,31 @@ const std::vector<SweepFrame>& sweepFaces() {
     return frames;
 }
 
-const std::vector<CVPixelBufferRef>& sweepScenes() {
-    static const std::vector<CVPixelBufferRef> frames = [] {
-        std::vector<CVPixelBufferRef> result;
-        for (const char* file : kScenes) {
-            const auto image = picture(file);
-            const double width = static_cast<double>(image->width());
-            const double height = static_cast<double>(image->height());
-            const double fill = std::max(kWidth / width, kHeight / height);
-            for (const double zoom : {1.0, 1.25, 1.5}) {
-                // Left, middle and right of what the zoom leaves.
-                const double margin = (width - kWidth / (fill * zoom)) / 2;
-                for (const double shift : {-1.0, 0.0, 1.0}) {
-                    result.push_back(render(*image, width / 2 + shift * margin, height / 2, fill * zoom, 0));
+struct SceneFrame {
+    CVPixelBufferRef pixels;
+    const Holding* holding;
+};
+
+// Crops of the scenes, held both ways.
+const std::vector<SceneFrame>& sweepScenes() {
+    static const std::vector<SceneFrame> frames = [] {
+        std::vector<SceneFrame> result;
+        for (const Holding* holding : {&kLandscape, &kPortrait}) {
+            const UIImageOrientationMap map(holding->orientation, kWidth, kHeight);
+            const auto uprightWidth = static_cast<double>(map.uprightWidth());
+            const auto uprightHeight = static_cast<double>(map.uprightHeight());
+            for (const char* file : kScenes) {
+                const auto image = picture(file);
+                const double width = static_cast<double>(image->width());
+                const double height = static_cast<double>(image->height());
+                const double fill = std::max(uprightWidth / width, uprightHeight / height);
+                for (const double zoom : {1.0, 1.25, 1.5}) {
+                    // Left, middle and right of what the zoom leaves.
+                    const double margin = (width - uprightWidth / (fill * zoom)) / 2;
+                    for (const double shift : {-1.0, 0.0, 1.0}) {
+                        result.push_back(
+                            {render(*image, width / 2 + shift * margin, height / 2, fill * zoom, 0, *holding), holding});
+                    }
                 }
             }
         }
@@ -175,21 +217,25 @@ Detector quorel(FaceDetectorPerformanceMode mode) {
 }
 
 #if defined(QUOREL_OPENCV_DATA)
-// A cascade on the gray frame, at OpenCV's usual settings and the same minimum size. The
-// cascades get upright frames only.
+// A cascade on the upright gray frame, at OpenCV's usual settings and a minimum size of a tenth
+// of the upright width, Quorel's default.
 Detector cascade(const std::string& file) {
     auto classifier = std::make_shared<cv::CascadeClassifier>(std::string(QUOREL_OPENCV_DATA) + "/" + file);
     if (classifier->empty()) {
         std::fprintf(stderr, "cannot load %s\n", file.c_str());
         std::exit(1);
     }
-    return [classifier](const CVPixelBufferRef& pixels, UIImageOrientation) {
+    return [classifier](const CVPixelBufferRef& pixels, UIImageOrientation orientation) {
         const cv::Mat bgra(static_cast<int>(pixels->height()), static_cast<int>(pixels->width()), CV_8UC4,
                            pixels->baseAddress(), pixels->bytesPerRow());
         cv::Mat gray;
         cv::cvtColor(bgra, gray, cv::COLOR_BGRA2GRAY);
+        const UIImageOrientationMap map(orientation, pixels->width(), pixels->height());
+        cv::Mat upright(static_cast<int>(map.uprightHeight()), static_cast<int>(map.uprightWidth()), CV_8UC1);
+        map.toUpright(gray.data, gray.step, 1, upright.data, upright.step);
+        const int minFace = upright.cols / 10;
         std::vector<cv::Rect> found;
-        classifier->detectMultiScale(gray, found, 1.1, 3, 0, cv::Size(kMinFace, kMinFace));
+        classifier->detectMultiScale(upright, found, 1.1, 3, 0, cv::Size(minFace, minFace));
         std::vector<CGRect> frames;
         for (const cv::Rect& r : found) {
             frames.push_back(CGRectMake(r.x, r.y, r.width, r.height));
@@ -199,16 +245,20 @@ Detector cascade(const std::string& file) {
 }
 #endif
 
-bool foundInCentre(const std::vector<CGRect>& faces, double faceWidth) {
+bool foundInCentre(const std::vector<CGRect>& faces, double faceWidth, const Holding& holding) {
+    const UIImageOrientationMap map(holding.orientation, kWidth, kHeight);
+    const double centreX = static_cast<double>(map.uprightWidth()) / 2;
+    const double centreY = static_cast<double>(map.uprightHeight()) / 2;
     return std::any_of(faces.begin(), faces.end(), [&](const CGRect& face) {
-        return std::abs(CGRectGetMinX(face) + CGRectGetWidth(face) / 2 - kWidth / 2.0) < faceWidth / 2 &&
-               std::abs(CGRectGetMinY(face) + CGRectGetHeight(face) / 2 - kHeight / 2.0) < faceWidth / 2;
+        return std::abs(CGRectGetMinX(face) + CGRectGetWidth(face) / 2 - centreX) < faceWidth / 2 &&
+               std::abs(CGRectGetMinY(face) + CGRectGetHeight(face) / 2 - centreY) < faceWidth / 2;
     });
 }
 
 struct Quality {
-    double recall = 0;        // faces of 48 pixels or more found
-    double recallSmall = 0;   // faces of 40 and 44 pixels found
+    double recall = 0;       // faces of kRecallWidth or more found
+    double recallSmall = 0;  // faces from kSmallWidth up to kRecallWidth found
+    double recallTiny = 0;   // the narrower faces found
     double falsePositives = 0;
 };
 
@@ -218,30 +268,44 @@ const Quality& qualityOf(const std::string& name, const Detector& detect) {
         return it->second;
     }
     Quality quality;
-    int large = 0, small = 0;
+    int counts[3] = {0, 0, 0};
+    std::string missed;  // the first few
+    int missedCount = 0;
     for (const SweepFrame& frame : sweepFaces()) {
-        const bool found = foundInCentre(detect(frame.pixels, UIImageOrientation::up), frame.faceWidth);
-        (frame.faceWidth >= kMinFace ? large : small) += 1;
-        (frame.faceWidth >= kMinFace ? quality.recall : quality.recallSmall) += found ? 1 : 0;
+        const bool found =
+            foundInCentre(detect(frame.pixels, frame.holding->orientation), frame.faceWidth, *frame.holding);
+        const int group = frame.faceWidth >= kRecallWidth ? 0 : frame.faceWidth >= kSmallWidth ? 1 : 2;
+        counts[group] += 1;
+        (group == 0 ? quality.recall : group == 1 ? quality.recallSmall : quality.recallTiny) += found ? 1 : 0;
+        if (!found && group == 0 && ++missedCount <= kMissedListed) {
+            char line[64];
+            std::snprintf(line, sizeof line, " %s/%.0fpx/%.0fdeg", frame.holding->name, frame.faceWidth, frame.tilt);
+            missed += line;
+        }
     }
-    quality.recall /= large;
-    quality.recallSmall /= small;
-    for (const auto& frame : sweepScenes()) {
-        quality.falsePositives += detect(frame, UIImageOrientation::up).empty() ? 0 : 1;
+    quality.recall /= counts[0];
+    quality.recallSmall /= counts[1];
+    quality.recallTiny /= counts[2];
+    for (const SceneFrame& frame : sweepScenes()) {
+        quality.falsePositives += detect(frame.pixels, frame.holding->orientation).empty() ? 0 : 1;
+    }
+    if (missedCount > 0) {
+        std::fprintf(stderr, "%s missed %d:%s%s\n", name.c_str(), missedCount, missed.c_str(),
+                     missedCount > kMissedListed ? " ..." : "");
     }
     return measured[name] = quality;
 }
 
 void timeDetector(benchmark::State& state, const std::string& detectorName, const Detector& detect, bool withFace,
-                  UIImageOrientation orientation) {
-    const auto frames = cameraFrames(withFace, orientation);
-    detect(frames[0], orientation);  // Builds what the detector builds once.
+                  const Holding& holding) {
+    const auto frames = cameraFrames(withFace, holding.orientation);
+    detect(frames[0], holding.orientation);  // Builds what the detector builds once.
     std::vector<double> milliseconds;
     int framesWithFaces = 0;
     std::size_t next = 0;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
-        const auto faces = detect(frames[next], orientation);
+        const auto faces = detect(frames[next], holding.orientation);
         milliseconds.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
         benchmark::DoNotOptimize(faces.data());
         framesWithFaces += faces.empty() ? 0 : 1;
@@ -250,30 +314,22 @@ void timeDetector(benchmark::State& state, const std::string& detectorName, cons
     std::nth_element(milliseconds.begin(), milliseconds.begin() + milliseconds.size() / 2, milliseconds.end());
     state.counters["median_ms"] = milliseconds[milliseconds.size() / 2];
     state.counters["with_face"] = static_cast<double>(framesWithFaces) / static_cast<double>(state.iterations());
-    if (orientation != UIImageOrientation::up) {
-        return;  // The sweep is upright: its figures stand on the upright cases.
-    }
-    const Quality& quality = qualityOf(detectorName, detect);
-    if (withFace) {
+    if (withFace && &holding == &kPortrait) {
+        const Quality& quality = qualityOf(detectorName, detect);
         state.counters["recall"] = quality.recall;
-        state.counters["recall_40_44"] = quality.recallSmall;
-    } else {
+        state.counters["recall_48_56"] = quality.recallSmall;
+        state.counters["recall_40_44"] = quality.recallTiny;
         state.counters["false_positives"] = quality.falsePositives;
         state.counters["noface_frames"] = static_cast<double>(sweepScenes().size());
     }
 }
 
-void registerCases(const std::string& name, const Detector& detect, bool portraitToo) {
+void registerCases(const std::string& name, const Detector& detect) {
     for (const bool withFace : {true, false}) {
-        const std::string frame = withFace ? "face" : "noface";
-        benchmark::RegisterBenchmark((name + "/" + frame).c_str(), [=](benchmark::State& state) {
-            timeDetector(state, name, detect, withFace, UIImageOrientation::up);
-        })->Unit(benchmark::kMillisecond)->MinTime(2);
-        if (portraitToo) {
-            // The camera screen's case: a device held upright, the front camera's frames shown
-            // left-mirrored; the upright frame is 360 wide, so the minimum face is 36 pixels.
-            benchmark::RegisterBenchmark((name + "/" + frame + "/portrait").c_str(), [=](benchmark::State& state) {
-                timeDetector(state, name, detect, withFace, UIImageOrientation::leftMirrored);
+        for (const Holding* holding : {&kLandscape, &kPortrait}) {
+            const std::string caseName = name + "/" + (withFace ? "face" : "noface") + "/" + holding->name;
+            benchmark::RegisterBenchmark(caseName.c_str(), [=](benchmark::State& state) {
+                timeDetector(state, name, detect, withFace, *holding);
             })->Unit(benchmark::kMillisecond)->MinTime(2);
         }
     }
@@ -286,12 +342,12 @@ int main(int argc, char** argv) {
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
         return 1;
     }
-    registerCases("Quorel/fast", quorel(FaceDetectorPerformanceMode::fast), true);
-    registerCases("Quorel/accurate", quorel(FaceDetectorPerformanceMode::accurate), true);
+    registerCases("Quorel/fast", quorel(FaceDetectorPerformanceMode::fast));
+    registerCases("Quorel/accurate", quorel(FaceDetectorPerformanceMode::accurate));
 #if defined(QUOREL_OPENCV_DATA)
     cv::setNumThreads(1);
-    registerCases("LBP", cascade("lbpcascades/lbpcascade_frontalface_improved.xml"), false);
-    registerCases("Haar", cascade("haarcascades/haarcascade_frontalface_default.xml"), false);
+    registerCases("LBP", cascade("lbpcascades/lbpcascade_frontalface_improved.xml"));
+    registerCases("Haar", cascade("haarcascades/haarcascade_frontalface_default.xml"));
 #endif
     // The detector refuses the main thread, as on a device: the cases run on a thread of their own.
     std::thread runner([] { benchmark::RunSpecifiedBenchmarks(); });

@@ -6,7 +6,7 @@
 
 #include "foundation/Thread.h"
 #include "vision/FaceDetectionFault.h"
-#include "vision/HogFaceDetector.h"
+#include "vision/FaceScanner.h"
 #include "vision/UprightGrayConverter.h"
 
 namespace {
@@ -30,12 +30,12 @@ std::shared_ptr<FaceDetector> FaceDetector::faceDetectorWithOptions(
     const std::lock_guard lock(*mutex);
     auto& detector = (*detectors)[*options];
     if (!detector) {
-        detector = std::make_shared<FaceDetector>(Key{}, *options, HogFaceDetector::forMode(options->performanceMode));
+        detector = std::make_shared<FaceDetector>(Key{}, *options, FaceScanner::forMode(options->performanceMode));
     }
     return detector;
 }
 
-FaceDetector::FaceDetector(Key, FaceDetectorOptions options, std::shared_ptr<HogFaceDetector> scanner)
+FaceDetector::FaceDetector(Key, FaceDetectorOptions options, std::shared_ptr<FaceScanner> scanner)
     : options_(options), scanner_(std::move(scanner)) {}
 
 std::vector<Face> FaceDetector::results(const DetectorImage& image, std::optional<Error>& error) const {
@@ -55,7 +55,7 @@ std::vector<Face> FaceDetector::results(const DetectorImage& image, std::optiona
         return {};
     }
     std::vector<Face> faces;
-    for (const CGRect& frameOfFace : scanner_->detect(*frame, image.orientation(), options_.minFaceSize)) {
+    for (const CGRect& frameOfFace : scanner_->detect(*frame, image.orientation(), options_.minFaceSize, error)) {
         faces.emplace_back(frameOfFace);
     }
     return faces;

@@ -10,7 +10,7 @@
 #include "vision/Face.h"
 #include "vision/FaceDetectorOptions.h"
 
-class HogFaceDetector;
+class FaceScanner;
 
 // Any thread, except that detection refuses the main thread.
 // The on-device face detector for one options value. Detectors come from a process-wide cache:
@@ -33,6 +33,7 @@ public:
         mainThread = 1,        // called on the main thread; nothing was detected
         unreadableImage = 2,   // the image's pixels are not 32-bit BGRA, or the buffer is malformed
         detectionFailed = 3,   // detection failed (the simulator's injected failure)
+        modelUnavailable = 4,  // fast mode's model file is missing or damaged; the text names the file
     };
 
     // The detector for these options; none for absent options.
@@ -43,9 +44,9 @@ public:
     // The faces in the image, in pixels of the upright image (see above).
     std::vector<Face> results(const DetectorImage& image, std::optional<Error>& error) const;
 
-    FaceDetector(Key, FaceDetectorOptions options, std::shared_ptr<HogFaceDetector> scanner);
+    FaceDetector(Key, FaceDetectorOptions options, std::shared_ptr<FaceScanner> scanner);
 
 private:
     const FaceDetectorOptions options_;
-    const std::shared_ptr<HogFaceDetector> scanner_;
+    const std::shared_ptr<FaceScanner> scanner_;
 };

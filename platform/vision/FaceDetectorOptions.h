@@ -20,7 +20,10 @@ struct FaceDetectorOptions {
     FaceDetectorContourMode contourMode = FaceDetectorContourMode::none;
     FaceDetectorClassificationMode classificationMode = FaceDetectorClassificationMode::none;
     FaceDetectorPerformanceMode performanceMode = FaceDetectorPerformanceMode::fast;
-    // The smallest face to report: its width as a share of the upright image's width.
+    // The smallest face to report: its width as a share of the upright image's width. Fast mode
+    // honours it down to its network's limit: it finds faces from about 0.13 of the upright
+    // image's long side (64 of 480 pixels; 0.18 of a portrait frame's width), some from 56 pixels,
+    // so a smaller minimum acts as that limit. Accurate mode honours the default 0.1 and less.
     CGFloat minFaceSize = 0.1;
     bool isTrackingEnabled = false;
 

@@ -1,13 +1,17 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <latch>
 #include <thread>
 #include <vector>
 
 #include "SampleFrames.h"
+#include "media/MediaFixtures.h"
 #include "simulator/SimulatedFaceDetection.h"
+#include "vision/BlazeFaceDetector.h"
 #include "vision/FaceDetector.h"
 
 namespace {
@@ -120,8 +124,7 @@ TEST(DetectorImage, HoldsItsBufferAndAnOrientationThatStartsUp) {
     EXPECT_EQ(image->orientation(), Image::leftMirrored);
 }
 
-// A detector for large faces, which scans a frame quickly also in the sanitizer builds, and a
-// portrait whose face is large enough for it.
+// A fast-mode detector for large faces and a portrait whose face is large enough for it.
 class Detection : public testing::Test {
 protected:
     void TearDown() override { SimulatedFaceDetection::succeed(); }
@@ -192,11 +195,12 @@ TEST_F(Detection, AFrameTooSmallForAnyFaceHoldsNone) {
     EXPECT_TRUE(detection.faces.empty());
 }
 
-// Two camera screens detect at once, each on its own queue.
+// Two camera screens detect at once, each on its own queue: each call runs a network of its own
+// (one shared by both would mix their pictures up).
 TEST_F(Detection, RunsOnSeveralThreadsAtOnce) {
     const auto frame = SampleFrames::frame(SampleFrames::picture(SampleFrames::graceHopper.file), Image::leftMirrored);
     constexpr int kThreads = 2;
-    constexpr int kFramesEach = 2;
+    constexpr int kFramesEach = 4;
     std::latch start(kThreads);
     std::vector<int> found(kThreads, 0);
     std::vector<std::thread> threads;
@@ -216,5 +220,67 @@ TEST_F(Detection, RunsOnSeveralThreadsAtOnce) {
     }
     EXPECT_EQ(found, std::vector<int>(kThreads, kFramesEach));
 }
+
+enum class ModelFile { missing, empty, notAModel, truncated };
+
+struct ModelCase {
+    const char* name;
+    ModelFile file;
+    const char* fault;  // as the error's text says it
+};
+
+class DamagedModel : public testing::TestWithParam<ModelCase> {
+protected:
+    static std::vector<std::uint8_t> bundledModel() {
+        std::ifstream in(BlazeFaceDetector::bundledModelPath(), std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+
+    media_fixtures::TemporaryFolder folder_;
+};
+
+// Fast mode's model file missing or damaged: detection fails with an error that names the file,
+// and reads the file again on the next call, so that putting it right is enough.
+TEST_P(DamagedModel, IsAnErrorNamingTheFileUntilTheFileIsPutRight) {
+    const ModelCase& c = GetParam();
+    const std::vector<std::uint8_t> model = bundledModel();
+    ASSERT_GT(model.size(), 1000u) << BlazeFaceDetector::bundledModelPath();
+    const std::string path = (folder_.path() / "model.onnx").string();
+    switch (c.file) {
+        case ModelFile::missing:
+            break;
+        case ModelFile::empty:
+            folder_.write("model.onnx", {});
+            break;
+        case ModelFile::notAModel:
+            folder_.write("model.onnx", std::vector<std::uint8_t>(4096, 'x'));
+            break;
+        case ModelFile::truncated:
+            folder_.write("model.onnx", std::vector<std::uint8_t>(model.begin(), model.begin() + model.size() / 2));
+            break;
+    }
+    const auto frame = SampleFrames::frame(SampleFrames::picture(SampleFrames::graceHopper.file), Image::up);
+    const CVPixelBuffer& pixels = *CMSampleBufferGetImageBuffer(frame);
+    BlazeFaceDetector scanner(path);
+
+    std::optional<Error> error;
+    EXPECT_TRUE(scanner.detect(pixels, Image::up, 0.1, error).empty());
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->domain(), FaceDetector::errorDomain);
+    EXPECT_EQ(error->code(), static_cast<long>(FaceDetector::ErrorCode::modelUnavailable));
+    EXPECT_EQ(error->localizedDescription(), "The face detector's model file " + path + " is " + c.fault + ".");
+
+    folder_.write("model.onnx", model);
+    error.reset();
+    EXPECT_FALSE(scanner.detect(pixels, Image::up, 0.1, error).empty());
+    EXPECT_FALSE(error);
+}
+
+INSTANTIATE_TEST_SUITE_P(ModelFiles, DamagedModel,
+                         testing::Values(ModelCase{"Missing", ModelFile::missing, "missing"},
+                                         ModelCase{"Empty", ModelFile::empty, "damaged"},
+                                         ModelCase{"NotAModel", ModelFile::notAModel, "damaged"},
+                                         ModelCase{"Truncated", ModelFile::truncated, "damaged"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

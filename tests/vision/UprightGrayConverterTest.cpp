@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "SampleFrames.h"
 #include "uikit/UIImageOrientationMap.h"
 #include "vision/UprightGrayConverter.h"
 
@@ -72,7 +73,8 @@ TEST_P(EveryOrientation, StandsTheFrameUprightAsTheOrientationShowsIt) {
 
 INSTANTIATE_TEST_SUITE_P(Orientations, EveryOrientation,
                          testing::Values(Image::up, Image::down, Image::left, Image::right, Image::upMirrored,
-                                         Image::downMirrored, Image::leftMirrored, Image::rightMirrored));
+                                         Image::downMirrored, Image::leftMirrored, Image::rightMirrored),
+                         [](const auto& info) { return SampleFrames::nameOf(info.param); });
 
 TEST(UprightGrayConverter, EnlargesBilinearlyAndShrinks) {
     const auto frame = grayFrame(2, 1, {0, 255});
