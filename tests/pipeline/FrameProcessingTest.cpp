@@ -361,19 +361,31 @@ TEST_F(FrameProcessingTest, DetectionFollowsTheDeviceWhilePreviewAndPhotoKeepThe
     const auto landscape = faceFrame();
     EXPECT_EQ(UIUtilities::imageOrientation(AVCaptureDevicePosition::front), UIImageOrientation::downMirrored);
     Recorder recorder(*viewModel);
+    PlatformCallLog log;
     tap();  // no face seen yet: an alert
     process({landscape});
     EXPECT_TRUE(viewModel->foundFace.value());
+    const auto landscapeDetections = callsNamed("FaceDetector::results", log.take());
+    ASSERT_EQ(landscapeDetections.size(), 1u);
+    EXPECT_EQ(landscapeDetections[0].imageOrientation, UIImageOrientation::downMirrored);
     tap();
     process({landscape});
     ASSERT_EQ(recorder.photos().size(), 1u);
     EXPECT_EQ(recorder.photos()[0]->imageOrientation(), UIImageOrientation::right);
     EXPECT_EQ(recorder.previews().back()->imageOrientation(), UIImageOrientation::leftMirrored);
 
-    // The same frame read as if the device stood in portrait shows the face on its side.
+    // With the device back in portrait the detector is asked to read the same frame as portrait
+    // (left-mirrored), while the photo and preview keep their fixed orientations.
     SimulatedDevice::setOrientation(UIDeviceOrientation::portrait);
+    log.take();
+    tap();
     process({landscape});
-    EXPECT_FALSE(viewModel->foundFace.value());
+    const auto detections = callsNamed("FaceDetector::results", log.take());
+    ASSERT_EQ(detections.size(), 1u);
+    EXPECT_EQ(detections[0].imageOrientation, UIImageOrientation::leftMirrored);
+    ASSERT_EQ(recorder.photos().size(), 2u);
+    EXPECT_EQ(recorder.photos()[1]->imageOrientation(), UIImageOrientation::right);
+    EXPECT_EQ(recorder.previews().back()->imageOrientation(), UIImageOrientation::leftMirrored);
 }
 
 TEST_F(FrameProcessingTest, ThePreviewIsTheWholeFrameLeftMirroredAtScaleOne) {

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "uikit/UIImageOrientation.h"
 #include "vision/FaceDetectorOptions.h"
 
 class DispatchQueue;
@@ -24,4 +25,6 @@ struct PlatformCall {
     std::chrono::steady_clock::duration duration{};
     // FaceDetector::results: the options of the detector asked.
     std::optional<FaceDetectorOptions> detectorOptions;
+    // FaceDetector::results: the orientation of the image asked about.
+    std::optional<UIImageOrientation> imageOrientation;
 };

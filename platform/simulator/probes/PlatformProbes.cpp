@@ -42,6 +42,11 @@ public:
             PlatformCallLog::record(std::move(*call_));
         }
     }
+    void noteImageOrientation(UIImageOrientation orientation) {
+        if (call_) {
+            call_->imageOrientation = orientation;
+        }
+    }
     Observation(const Observation&) = delete;
     Observation& operator=(const Observation&) = delete;
 
@@ -64,7 +69,8 @@ static_assert(std::is_same_v<decltype(&FaceDetector::results),
 QUOREL_PROBE(PROBED_FACE_DETECTOR_RESULTS, std::vector<Face>, realResults, probedResults, const FaceDetector*,
              const DetectorImage&, std::optional<Error>&);
 std::vector<Face> probedResults(const FaceDetector* detector, const DetectorImage& image, std::optional<Error>& error) {
-    const Observation observation("FaceDetector::results", detector, &detector->options());
+    Observation observation("FaceDetector::results", detector, &detector->options());
+    observation.noteImageOrientation(image.orientation());
     return realResults(detector, image, error);
 }
 
