@@ -3,6 +3,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "foundation/NSObject.h"
@@ -30,6 +31,7 @@ public:
 
 private:
     ClassRegistry() = default;
+    const RuntimeClass* classNamedLocked(const std::string& name) const;
     mutable std::mutex mutex_;
     std::vector<std::unique_ptr<RuntimeClass>> classes_;  // never shrinks: entries stay valid
 };
@@ -50,7 +52,14 @@ RuntimeClass runtimeClassOf(std::string name, std::string superclassName) {
     }
     return RuntimeClass(
         std::move(name), std::move(superclassName),
-        [](const NSObject& object) { return dynamic_cast<const T*>(&object) != nullptr; }, std::move(maker));
+        [](const NSObject& object) {
+            if constexpr (std::is_same_v<T, NSObject>) {
+                return true;
+            } else {
+                return dynamic_cast<const T*>(&object) != nullptr;
+            }
+        },
+        std::move(maker));
 }
 
 // An outlet of Owner whose setter takes a std::shared_ptr<Value> (the setter decides how it

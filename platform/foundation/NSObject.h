@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 // The thread of the subclass.
 // The root of the classes that the object runtime knows by name (views, view controllers,
@@ -15,6 +16,9 @@ public:
     // "Is this object of class `className` or of a subclass of it", for any class registered with
     // the object runtime; false for a name the runtime does not know.
     bool isKindOfClass(const char* className) const;
+    // The name of the most derived class the object runtime knows this object as ("NSObject"
+    // when it knows none more derived).
+    std::string className() const;
 
 protected:
     // shared_from_this() as the subclass's own type.

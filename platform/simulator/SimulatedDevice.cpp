@@ -14,8 +14,11 @@ void SimulatedDevice::setStatusBarOrientation(UIInterfaceOrientation orientation
 
 void SimulatedDevice::setScreenScale(CGFloat scale) { UIScreen::mainScreen()->setScale(scale); }
 
+void SimulatedDevice::setScreenSize(CGFloat width, CGFloat height) { UIScreen::mainScreen()->setSize(width, height); }
+
 void SimulatedDevice::reset() {
     setOrientation(UIDeviceOrientation::portrait);
     setStatusBarOrientation(UIInterfaceOrientation::portrait);
     setScreenScale(2.0);
+    setScreenSize(390, 844);
 }

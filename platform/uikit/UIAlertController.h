@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <optional>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -10,11 +11,15 @@
 #include "uikit/UIViewController.h"
 
 class SimulatedScreen;
+class UIButton;
 
 // Main thread.
 // A view controller that shows a title, a message and buttons (its actions) over the screen,
-// leaving the presenter on screen beneath it. A tap on an action dismisses the alert, then
-// calls the action's handler.
+// leaving the presenter on screen beneath it (it is presented over full screen). Its view is a
+// dimming view filling the screen with the card in the middle (at the bottom for an action
+// sheet): the title in bold, the message, then one button per action, titled as the action. A
+// tap on an action's button dismisses the alert, then calls the action's handler once the
+// dismissal has finished.
 class UIAlertController : public UIViewController {
 public:
     static std::shared_ptr<UIAlertController> alertControllerWithTitle(std::optional<std::string> title,
@@ -35,6 +40,11 @@ private:
     friend class SimulatedScreen;
     // What a tap on the action's button does: dismiss, then call the handler.
     void tapAction(const std::shared_ptr<UIAlertAction>& action);
+    // The action of its buttons: the tapped button's action.
+    void actionButtonTapped(const std::shared_ptr<NSObject>& sender);
+    // The card's buttons with their actions, once the view is loaded.
+    std::vector<std::pair<std::weak_ptr<UIButton>, std::shared_ptr<UIAlertAction>>> buttons_;
+    static const bool registered_;
 
     std::optional<std::string> title_;
     std::optional<std::string> message_;

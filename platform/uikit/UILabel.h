@@ -31,6 +31,9 @@ public:
     void setNumberOfLines(int lines) { numberOfLines_ = lines; }
 
     CGSize intrinsicContentSize() const override;
+    // The size the text takes when broken into lines no wider than `size.width` (no limit when
+    // it is 0), within numberOfLines.
+    CGSize sizeThatFits(CGSize size) const;
 
 private:
     std::string text_;

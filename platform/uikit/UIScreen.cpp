@@ -1,6 +1,7 @@
 #include "uikit/UIScreen.h"
 
 const std::shared_ptr<UIScreen>& UIScreen::mainScreen() {
-    static const std::shared_ptr<UIScreen> screen = std::make_shared<UIScreen>();
-    return screen;
+    // Never destroyed: any thread may ask for the scale until the process ends.
+    static const auto* const screen = new std::shared_ptr<UIScreen>(new UIScreen());
+    return *screen;
 }

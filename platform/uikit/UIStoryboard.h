@@ -32,7 +32,8 @@ public:
     // A new controller of the scene, made through the object runtime's class and its archive
     // initializer. None, with one warning line on standard error, for an unknown identifier.
     // An unknown custom class falls back to a plain UIViewController, with a warning line.
-    std::shared_ptr<UIViewController> instantiateViewControllerWithIdentifier(const std::string& identifier);
+    std::shared_ptr<UIViewController> instantiateViewControllerWithIdentifier(
+        const std::string& identifier);
 
     const std::string& name() const;
     const std::shared_ptr<Bundle>& bundle() const;
@@ -41,10 +42,12 @@ public:
     // actions to `owner` by key and selector. An outlet or action the owner's class does not
     // have, or an object of the wrong class, writes one line naming the file and the element and
     // stays unconnected.
-    std::shared_ptr<UIView> instantiateViewForScene(const std::string& identifier, UIViewController& owner) const;
+    std::shared_ptr<UIView> instantiateViewForScene(const std::string& identifier,
+                                                    UIViewController& owner) const;
 
     struct Document;  // the parsed file (defined by the reader)
-    UIStoryboard(std::string name, std::shared_ptr<Bundle> bundle, std::shared_ptr<const Document> document);
+    UIStoryboard(std::string name, std::shared_ptr<Bundle> bundle,
+                 std::shared_ptr<const Document> document);
 
 private:
     std::string name_;

@@ -22,7 +22,8 @@ inline constexpr CGFloat UIViewNoIntrinsicMetric = -1;
 // A rectangle on screen in a tree of views: its frame in the superview's coordinates, its
 // subviews in order (the last in front), a backing layer that mirrors its frame, alpha and
 // background colour, and layout anchors for constraints. Always owned by a std::shared_ptr;
-// a view owns its subviews and refers to its superview weakly.
+// a view owns its subviews and refers to its superview weakly. The layer's sublayers are only
+// the layers added to it (a shape layer, say); subviews' layers are not among them.
 class UIView : public NSObject {
 public:
     // init(): a zero frame.
@@ -45,6 +46,9 @@ public:
     std::shared_ptr<UIWindow> window() const;
     // Puts `view` in front of the existing subviews, moving it from its old superview.
     void addSubview(const std::shared_ptr<UIView>& view);
+    // Puts `view` just behind `sibling`, one of this view's subviews (in front of all when it
+    // is not one), moving it from its old superview.
+    void insertSubviewBelowSubview(const std::shared_ptr<UIView>& view, const UIView& sibling);
     void removeFromSuperview();
     // Whether `view` is this view or lies below it.
     bool isDescendantOfView(const UIView& view) const;
@@ -92,5 +96,6 @@ private:
     std::weak_ptr<UIView> superview_;
     std::vector<std::shared_ptr<NSLayoutConstraint>> constraints_;
     std::string accessibilityIdentifier_;
+    CGFloat alpha_ = 1;
     bool translatesAutoresizingMask_ = true;
 };

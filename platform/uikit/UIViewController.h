@@ -38,6 +38,8 @@ public:
     // Loads the view (loadView, then viewDidLoad) on first use.
     const std::shared_ptr<UIView>& view();
     bool isViewLoaded() const { return view_ != nullptr; }
+    // What loadView does to make its view (it does not call viewDidLoad).
+    void setView(std::shared_ptr<UIView> view) { view_ = std::move(view); }
     // Makes the view: the storyboard scene's view tree with its outlets and actions connected,
     // or a plain view the size of the screen.
     virtual void loadView();
@@ -70,7 +72,12 @@ public:
 
 private:
     friend class UIWindow;
-    // (Implementation state is the implementer's; keep it private.)
+    // The appearance calls and view moves of presentation and dismissal (UIViewController.cpp).
+    struct Transition;
+    // For the window whose root this controller becomes, or stops being.
+    void appearAsRoot(UIView& window);
+    void disappearAsRoot();
+
     enum class Appearance { disappeared, appearing, appeared, disappearing };
     std::shared_ptr<UIView> view_;
     std::shared_ptr<UIStoryboard> storyboard_;

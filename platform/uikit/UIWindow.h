@@ -27,4 +27,5 @@ public:
 
 private:
     std::shared_ptr<UIViewController> rootViewController_;
+    bool visible_ = false;
 };
