@@ -1,4 +1,4 @@
-# make demo   builds and runs the demo host
+# make demo   builds and runs the demo host (ARGS="--quiet --screenshots shots" passes options)
 # make test   builds everything and runs the whole test suite
 # make bench  builds and runs the benchmarks
 # make fuzz   builds the storyboard reader's fuzz target with clang and runs it SECONDS (60)
@@ -26,7 +26,7 @@ configure: deps
 
 demo: configure
 	cmake --build $(BUILD) --target quorel-demo
-	$(BUILD)/examples/quorel-demo
+	$(BUILD)/examples/quorel-demo $(ARGS)
 
 test: configure
 	cmake --build $(BUILD)
