@@ -9,6 +9,7 @@
 #include "foundation/NSCoder.h"
 #include "uikit/UIViewController.h"
 
+class NSObject;
 class UIImage;
 class UIImageView;
 
@@ -23,5 +24,16 @@ public:
     void viewDidLoad() override;
 
 private:
-    // (The framework's own members: declared by the screens' implementer.)
+    friend class CameraViewController;         // hands over the photo
+    friend class PhotoViewControllerRuntime;   // connects the outlet and sends the actions
+
+    std::shared_ptr<UIImageView> userImgaeView() const;
+    void setUserImgaeView(const std::shared_ptr<UIImageView>& view);
+    const std::shared_ptr<UIImage>& image() const { return image_; }
+    void setImage(std::shared_ptr<UIImage> image) { image_ = std::move(image); }
+    void retakePressed(const std::shared_ptr<NSObject>& sender);
+    void approvePressed(const std::shared_ptr<NSObject>& sender);
+
+    std::weak_ptr<UIImageView> userImgaeView_;
+    std::shared_ptr<UIImage> image_;
 };

@@ -34,6 +34,8 @@ public:
 
 private:
     struct Key {};
+    // The storage of the shared instance, made with the default instance on first use.
+    static std::shared_ptr<QuorelInit>& sharedSlot();
 
 public:
     explicit QuorelInit(Key) {}

@@ -1,0 +1,130 @@
+#include "HostApp.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include <gtest/gtest.h>
+
+#include "dispatch/RunLoop.h"
+#include "foundation/ClassRegistry.h"
+#include "foundation/Thread.h"
+#include "simulator/SensorFrames.h"
+#include "simulator/SimulatedCameras.h"
+#include "simulator/SimulatedDevice.h"
+#include "simulator/SimulatedFaceDetection.h"
+#include "simulator/SimulatedScreen.h"
+#include "uikit/UIButton.h"
+#include "uikit/UIImage.h"
+#include "uikit/UIImageView.h"
+
+void HostApp::PhotoRecorder::retriveImage(const std::shared_ptr<UIImage>& image) {
+    allOnMainThread = allOnMainThread && Thread::isMainThread();
+    photos.push_back(image);
+    if (onPhoto) {
+        onPhoto(image);
+    }
+}
+
+void HostApp::Camera::willRun() {
+    ManualFrameSource::willRun();
+    ++starts_;
+}
+
+HostApp::HostApp() {
+    SimulatedScreen::reset();
+    SimulatedCameras::reset();
+    SimulatedDevice::reset();
+    SimulatedFaceDetection::succeed();
+    SimulatedCameras::install(AVCaptureDevicePosition::front, camera);
+    root = std::make_shared<UIViewController>();
+    window = UIWindow::create();
+    window->setRootViewController(root);
+    window->makeKeyAndVisible();
+    QuorelInit::shared()->setDelegate(delegate);
+    QuorelInit::shared()->setPresentingViewController(root);
+}
+
+HostApp::~HostApp() {
+    QuorelInit::shared()->setDelegate(nullptr);
+    QuorelInit::shared()->setPresentingViewController(nullptr);
+    window.reset();
+    root.reset();
+    SimulatedScreen::reset();
+    // Let whatever the screens queued for the main thread run before the next test.
+    RunLoop::main().drain();
+    SimulatedCameras::reset();
+    SimulatedDevice::reset();
+}
+
+bool HostApp::pumpUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
+    return RunLoop::main().runUntil(done, timeout);
+}
+
+std::shared_ptr<UIViewController> HostApp::startCamera() {
+    const int starts = camera->starts();
+    QuorelInit::shared()->start();
+    if (!pumpUntil([&] { return camera->starts() > starts && classNameOf(top()) == "CameraViewController"; })) {
+        return nullptr;
+    }
+    return top();
+}
+
+bool HostApp::sendFrame(const CMSampleBufferRef& frame) {
+    const auto delivery = camera->send(frame);
+    return pumpUntil([&] { return delivery->isFinished(); }) && delivery->wasDelivered();
+}
+
+bool HostApp::capture(const CMSampleBufferRef& frame) {
+    return SimulatedScreen::tapButton("capture") && sendFrame(frame);
+}
+
+std::shared_ptr<UIViewController> HostApp::top() { return SimulatedScreen::topViewController(); }
+
+std::string HostApp::classNameOf(const std::shared_ptr<UIViewController>& controller) {
+    const RuntimeClass* runtimeClass = controller ? ClassRegistry::shared().classOf(*controller) : nullptr;
+    return runtimeClass != nullptr ? runtimeClass->name() : "";
+}
+
+std::shared_ptr<UIImageView> HostApp::findImageView(const std::shared_ptr<UIView>& view, const std::string& identifier) {
+    if (!view) {
+        return nullptr;
+    }
+    if (auto imageView = std::dynamic_pointer_cast<UIImageView>(view);
+        imageView && view->accessibilityIdentifier() == identifier) {
+        return imageView;
+    }
+    for (const auto& subview : view->subviews()) {
+        if (auto found = findImageView(subview, identifier)) {
+            return found;
+        }
+    }
+    return nullptr;
+}
+
+CMSampleBufferRef HostApp::faceFrame() {
+    const auto picture = UIImage::imageWithContentsOfFile(std::string(QUOREL_SAMPLES_DIR) + "/astronaut.jpg");
+    EXPECT_TRUE(picture);
+    return CMSampleBuffer::create(
+        SensorFrames::fromPicture(picture ? picture->CGImage() : nullptr, AVCaptureDevicePosition::front, 480, 360));
+}
+
+CMSampleBufferRef HostApp::noFaceFrame() {
+    auto pixels = CVPixelBuffer::create(480, 360, kCVPixelFormatType_32BGRA);
+    std::fill_n(pixels->baseAddress(), pixels->dataSize(), std::uint8_t{90});
+    return CMSampleBuffer::create(pixels);
+}
+
+bool HostApp::holdsFrame(const std::shared_ptr<UIImage>& image, const CMSampleBufferRef& frame) {
+    const auto pixels = CMSampleBufferGetImageBuffer(frame);
+    const auto bitmap = image ? image->CGImage() : nullptr;
+    if (!pixels || !bitmap || bitmap->width() != pixels->width() || bitmap->height() != pixels->height()) {
+        return false;
+    }
+    for (std::size_t y = 0; y < pixels->height(); ++y) {
+        if (std::memcmp(bitmap->bytes() + y * bitmap->bytesPerRow(), pixels->baseAddress() + y * pixels->bytesPerRow(),
+                        pixels->width() * 4) != 0) {
+            return false;
+        }
+    }
+    return true;
+}
