@@ -16,9 +16,13 @@ namespace {
 // How long each sample picture stays in front of the camera.
 constexpr double kSampleSeconds = 1.5;
 
+// A scene for a moment, then a person for twice as long, then the scene again: the first tap
+// (after a second) finds no face, the second (a second later, or later while screenshots are
+// written) finds the person.
 std::vector<std::string> samplePaths() {
     const std::filesystem::path samples(QUOREL_SAMPLES_DIR);
-    return {samples / "coffee.jpg", samples / "grace_hopper.jpg", samples / "coffee.jpg"};
+    const auto scene = samples / "coffee.jpg", person = samples / "grace_hopper.jpg";
+    return {scene, person, person, scene};
 }
 
 // The picture in the file, or none with the reason in `error`.
