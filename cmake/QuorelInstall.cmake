@@ -42,6 +42,11 @@ function(quorel_install_framework target)
   quorel_install_includes(${target})
   # The platform libraries lie one folder up.
   set_target_properties(${target} PROPERTIES INSTALL_RPATH "$ORIGIN/..")
+  # CMake takes a folder named *.framework for an Apple framework and leaves it out of the run
+  # path it gives the programs that link the library: they name the bundle folder themselves.
+  target_link_options(${target} INTERFACE
+    "$<BUILD_INTERFACE:LINKER:-rpath,${bundle}>"
+    "$<INSTALL_INTERFACE:LINKER:-rpath,$<INSTALL_PREFIX>/${destination}>")
   install(TARGETS ${target} EXPORT QuorelTargets
     LIBRARY DESTINATION ${destination} NAMELINK_COMPONENT Development)
   install(DIRECTORY ${bundle}/ DESTINATION ${destination}
