@@ -6,18 +6,19 @@
 GeneratedFrameSource::GeneratedFrameSource(Generator generator, double framesPerSecond)
     : TimedFrameSource(framesPerSecond), generator_(std::move(generator)) {}
 
-std::shared_ptr<GeneratedFrameSource> GeneratedFrameSource::colourBars(double framesPerSecond, std::size_t width,
+std::shared_ptr<GeneratedFrameSource> GeneratedFrameSource::colourBars(double framesPerSecond,
+                                                                       std::size_t width,
                                                                        std::size_t height) {
     auto generator = [width, height](std::uint64_t frameIndex) {
         // BGRA: white, yellow, cyan, green, magenta, red, blue, black.
         static constexpr std::array<std::array<std::uint8_t, 4>, 8> kBars = {{{255, 255, 255, 255},
-                                                                             {0, 255, 255, 255},
-                                                                             {255, 255, 0, 255},
-                                                                             {0, 255, 0, 255},
-                                                                             {255, 0, 255, 255},
-                                                                             {0, 0, 255, 255},
-                                                                             {255, 0, 0, 255},
-                                                                             {0, 0, 0, 255}}};
+                                                                              {0, 255, 255, 255},
+                                                                              {255, 255, 0, 255},
+                                                                              {0, 255, 0, 255},
+                                                                              {255, 0, 255, 255},
+                                                                              {0, 0, 255, 255},
+                                                                              {255, 0, 0, 255},
+                                                                              {0, 0, 0, 255}}};
         auto frame = CVPixelBuffer::create(width, height, kCVPixelFormatType_32BGRA);
         const std::size_t barWidth = std::max<std::size_t>(width / kBars.size(), 1);
         for (std::size_t y = 0; y < height; ++y) {

@@ -3,16 +3,18 @@
 #include <utility>
 
 std::shared_ptr<SimulatedFrameDelivery> ManualFrameSource::send(CMSampleBufferRef buffer) {
-    return enqueue([buffer = std::move(buffer)](AVCaptureFrameSink& sink, AVCaptureFrame::Completion completion) {
+    return enqueue([buffer = std::move(buffer)](AVCaptureFrameSink& sink,
+                                                AVCaptureFrame::Completion completion) {
         sink.sampleBuffer(buffer, std::move(completion));
     });
 }
 
-std::shared_ptr<SimulatedFrameDelivery> ManualFrameSource::sendSensorFrame(CVPixelBufferRef pixels, CMTime time) {
-    return enqueue(
-        [pixels = std::move(pixels), time](AVCaptureFrameSink& sink, AVCaptureFrame::Completion completion) {
-            sink.sensorFrame(pixels, time, std::move(completion));
-        });
+std::shared_ptr<SimulatedFrameDelivery> ManualFrameSource::sendSensorFrame(CVPixelBufferRef pixels,
+                                                                           CMTime time) {
+    return enqueue([pixels = std::move(pixels), time](AVCaptureFrameSink& sink,
+                                                      AVCaptureFrame::Completion completion) {
+        sink.sensorFrame(pixels, time, std::move(completion));
+    });
 }
 
 std::shared_ptr<SimulatedFrameDelivery> ManualFrameSource::enqueue(Hand hand) {
@@ -39,13 +41,15 @@ void ManualFrameSource::willRun() {
     ++runs_;
 }
 
-void ManualFrameSource::run(AVCaptureDevicePosition, AVCaptureFrameSink& sink, std::stop_token stop) {
+void ManualFrameSource::run(AVCaptureDevicePosition, AVCaptureFrameSink& sink,
+                            std::stop_token stop) {
     std::unique_lock lock(mutex_);
     while (arrived_.wait(lock, stop, [&] { return !pending_.empty(); }) && !stop.stop_requested()) {
         Pending next = std::move(pending_.front());
         pending_.pop_front();
         lock.unlock();
-        next.hand(sink, [delivery = next.delivery](bool delivered) { delivery->finish(delivered); });
+        next.hand(sink,
+                  [delivery = next.delivery](bool delivered) { delivery->finish(delivered); });
         next.delivery->markHanded();
         lock.lock();
     }

@@ -6,16 +6,16 @@
 #include "simulator/SensorFrames.h"
 #include "uikit/UIImage.h"
 
-std::shared_ptr<PictureFrameSource> PictureFrameSource::withFiles(const std::vector<std::string>& paths,
-                                                                  double framesPerSecond,
-                                                                  std::size_t framesPerPicture) {
+std::shared_ptr<PictureFrameSource> PictureFrameSource::withFiles(
+    const std::vector<std::string>& paths, double framesPerSecond, std::size_t framesPerPicture) {
     std::vector<CGImageRef> pictures;
     for (const auto& path : paths) {
         if (auto image = UIImage::imageWithContentsOfFile(path)) {
             pictures.push_back(image->CGImage());
         }
     }
-    return std::make_shared<PictureFrameSource>(std::move(pictures), framesPerSecond, framesPerPicture);
+    return std::make_shared<PictureFrameSource>(std::move(pictures), framesPerSecond,
+                                                framesPerPicture);
 }
 
 PictureFrameSource::PictureFrameSource(std::vector<CGImageRef> pictures, double framesPerSecond,
@@ -25,8 +25,8 @@ PictureFrameSource::PictureFrameSource(std::vector<CGImageRef> pictures, double 
       framesPerPicture_(std::max<std::size_t>(framesPerPicture, 1)),
       frames_(pictures_.size()) {}
 
-bool PictureFrameSource::emitFrame(std::uint64_t index, CMTime time, AVCaptureDevicePosition position,
-                                   AVCaptureFrameSink& sink) {
+bool PictureFrameSource::emitFrame(std::uint64_t index, CMTime time,
+                                   AVCaptureDevicePosition position, AVCaptureFrameSink& sink) {
     if (pictures_.empty()) {
         return false;
     }
@@ -43,7 +43,8 @@ bool PictureFrameSource::emitFrame(std::uint64_t index, CMTime time, AVCaptureDe
         }
     }
     if (!pixels) {
-        pixels = SensorFrames::fromPicture(pictures_[picture], orientation, size.width, size.height);
+        pixels =
+            SensorFrames::fromPicture(pictures_[picture], orientation, size.width, size.height);
         std::lock_guard lock(mutex_);
         frames_[picture] = Frame{orientation, size.width, size.height, pixels};
     }

@@ -2,8 +2,8 @@
 
 #include <utility>
 
-SampleBufferFrameSource::SampleBufferFrameSource(std::vector<CMSampleBufferRef> buffers, double framesPerSecond,
-                                                 bool repeats)
+SampleBufferFrameSource::SampleBufferFrameSource(std::vector<CMSampleBufferRef> buffers,
+                                                 double framesPerSecond, bool repeats)
     : TimedFrameSource(framesPerSecond), buffers_(std::move(buffers)), repeats_(repeats) {}
 
 bool SampleBufferFrameSource::emitFrame(std::uint64_t index, CMTime, AVCaptureDevicePosition,

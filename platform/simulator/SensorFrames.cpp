@@ -22,23 +22,27 @@ UIDeviceOrientation deviceOrientationOf(UIInterfaceOrientation statusBar) {
     }
 }
 
-CVPixelBufferRef frameOf(const Pixels& picture, UIImageOrientation orientation, std::size_t frameWidth,
-                         std::size_t frameHeight) {
+CVPixelBufferRef frameOf(const Pixels& picture, UIImageOrientation orientation,
+                         std::size_t frameWidth, std::size_t frameHeight) {
     const UIImageOrientationMap map(orientation, frameWidth, frameHeight);
-    const auto upright = AVCaptureFrameConverter::scaleToFill(picture, map.uprightWidth(), map.uprightHeight());
+    const auto upright =
+        AVCaptureFrameConverter::scaleToFill(picture, map.uprightWidth(), map.uprightHeight());
     if (!upright) {
         return nullptr;
     }
     auto frame = CVPixelBuffer::create(frameWidth, frameHeight, kCVPixelFormatType_32BGRA);
-    map.fromUpright(upright->baseAddress(), upright->bytesPerRow(), 4, frame->baseAddress(), frame->bytesPerRow());
+    map.fromUpright(upright->baseAddress(), upright->bytesPerRow(), 4, frame->baseAddress(),
+                    frame->bytesPerRow());
     return frame;
 }
 
 }  // namespace
 
-UIImageOrientation SensorFrames::orientation(AVCaptureDevicePosition position, UIDeviceOrientation deviceOrientation,
+UIImageOrientation SensorFrames::orientation(AVCaptureDevicePosition position,
+                                             UIDeviceOrientation deviceOrientation,
                                              UIInterfaceOrientation statusBarOrientation) {
-    if (deviceOrientation == UIDeviceOrientation::unknown || deviceOrientation == UIDeviceOrientation::faceUp ||
+    if (deviceOrientation == UIDeviceOrientation::unknown ||
+        deviceOrientation == UIDeviceOrientation::faceUp ||
         deviceOrientation == UIDeviceOrientation::faceDown) {
         deviceOrientation = deviceOrientationOf(statusBarOrientation);
     }
@@ -60,13 +64,15 @@ UIImageOrientation SensorFrames::currentOrientation(AVCaptureDevicePosition posi
                        UIApplication::sharedApplication()->statusBarOrientation());
 }
 
-CVPixelBufferRef SensorFrames::fromPicture(const CGImageRef& picture, AVCaptureDevicePosition position,
-                                           std::size_t frameWidth, std::size_t frameHeight) {
+CVPixelBufferRef SensorFrames::fromPicture(const CGImageRef& picture,
+                                           AVCaptureDevicePosition position, std::size_t frameWidth,
+                                           std::size_t frameHeight) {
     return fromPicture(picture, currentOrientation(position), frameWidth, frameHeight);
 }
 
-CVPixelBufferRef SensorFrames::fromPicture(const CGImageRef& picture, UIImageOrientation orientation,
-                                           std::size_t frameWidth, std::size_t frameHeight) {
+CVPixelBufferRef SensorFrames::fromPicture(const CGImageRef& picture,
+                                           UIImageOrientation orientation, std::size_t frameWidth,
+                                           std::size_t frameHeight) {
     if (!picture) {
         return nullptr;
     }
@@ -75,10 +81,12 @@ CVPixelBufferRef SensorFrames::fromPicture(const CGImageRef& picture, UIImageOri
     return frameOf(pixels, orientation, frameWidth, frameHeight);
 }
 
-CVPixelBufferRef SensorFrames::fromPicture(const CVPixelBufferRef& picture, UIImageOrientation orientation,
-                                           std::size_t frameWidth, std::size_t frameHeight) {
+CVPixelBufferRef SensorFrames::fromPicture(const CVPixelBufferRef& picture,
+                                           UIImageOrientation orientation, std::size_t frameWidth,
+                                           std::size_t frameHeight) {
     if (!picture) {
         return nullptr;
     }
-    return frameOf(AVCaptureFrameConverter::pixelsOf(*picture), orientation, frameWidth, frameHeight);
+    return frameOf(AVCaptureFrameConverter::pixelsOf(*picture), orientation, frameWidth,
+                   frameHeight);
 }

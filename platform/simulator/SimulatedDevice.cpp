@@ -12,9 +12,13 @@ void SimulatedDevice::setStatusBarOrientation(UIInterfaceOrientation orientation
     UIApplication::sharedApplication()->setStatusBarOrientation(orientation);
 }
 
-void SimulatedDevice::setScreenScale(CGFloat scale) { UIScreen::mainScreen()->setScale(scale); }
+void SimulatedDevice::setScreenScale(CGFloat scale) {
+    UIScreen::mainScreen()->setScale(scale);
+}
 
-void SimulatedDevice::setScreenSize(CGFloat width, CGFloat height) { UIScreen::mainScreen()->setSize(width, height); }
+void SimulatedDevice::setScreenSize(CGFloat width, CGFloat height) {
+    UIScreen::mainScreen()->setSize(width, height);
+}
 
 void SimulatedDevice::reset() {
     setOrientation(UIDeviceOrientation::portrait);

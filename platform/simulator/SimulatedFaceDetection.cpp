@@ -2,6 +2,10 @@
 
 #include "vision/FaceDetectionFault.h"
 
-void SimulatedFaceDetection::failWith(const std::string& description) { FaceDetectionFault::set(description); }
+void SimulatedFaceDetection::failWith(const std::string& description) {
+    FaceDetectionFault::set(description);
+}
 
-void SimulatedFaceDetection::succeed() { FaceDetectionFault::set(std::nullopt); }
+void SimulatedFaceDetection::succeed() {
+    FaceDetectionFault::set(std::nullopt);
+}

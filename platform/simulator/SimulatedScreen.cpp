@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "dispatch/RunLoop.h"
-#include "foundation/ClassRegistry.h"
 #include "simulator/SimulatedScreenRenderer.h"
 #include "uikit/UIAlertController.h"
 #include "uikit/UIApplication.h"
@@ -55,30 +54,32 @@ void collectVisible(const std::shared_ptr<UIView>& view, CGPoint origin, std::ve
     }
 }
 
-// The visible views of the controller's view tree placed in the window's coordinates.
+// Whether some of the frame (in the window's coordinates) lies on the screen.
+bool isOnScreen(CGRect frame) {
+    CGRect screen = UIScreen::mainScreen()->bounds();
+    return frame.origin.x < CGRectGetMaxX(screen) && CGRectGetMaxX(frame) > 0 &&
+           frame.origin.y < CGRectGetMaxY(screen) && CGRectGetMaxY(frame) > 0;
+}
+
+// The visible views of the controller's view tree that lie on the screen, placed in the
+// window's coordinates.
 std::vector<Placed> visibleViews(UIViewController& controller) {
     std::vector<Placed> views;
     const auto& root = controller.view();
+    auto window = root->window();
     CGPoint origin = CGPointZero;
-    for (auto superview = root->superview(); superview; superview = superview->superview()) {
+    for (auto superview = root->superview(); superview && superview != window;
+         superview = superview->superview()) {
         origin.x += superview->frame().origin.x;
         origin.y += superview->frame().origin.y;
     }
-    if (auto window = root->window()) {  // the window's own origin is the screen's, not the tree's
-        origin.x -= window->frame().origin.x;
-        origin.y -= window->frame().origin.y;
-    }
     collectVisible(root, origin, views);
+    std::erase_if(views, [](const Placed& placed) { return !isOnScreen(placed.frame); });
     return views;
 }
 
 std::string quoted(const std::string& text) {
     return "\"" + text + "\"";
-}
-
-std::string className(const UIViewController& controller) {
-    const RuntimeClass* runtimeClass = ClassRegistry::shared().classOf(controller);
-    return runtimeClass != nullptr ? runtimeClass->name() : "UIViewController";
 }
 
 std::string presentationName(UIModalPresentationStyle style) {
@@ -152,14 +153,10 @@ bool SimulatedScreen::tapButton(const std::string& name) {
     if (!top || !isOnScreen(*top)) {
         return false;
     }
-    CGRect screen = UIScreen::mainScreen()->bounds();
     std::shared_ptr<UIButton> target;
     for (const auto& placed : visibleViews(*top)) {  // back to front: the last match is in front
         auto button = std::dynamic_pointer_cast<UIButton>(placed.view);
-        bool onScreen =
-            placed.frame.origin.x < CGRectGetMaxX(screen) && CGRectGetMaxX(placed.frame) > 0 &&
-            placed.frame.origin.y < CGRectGetMaxY(screen) && CGRectGetMaxY(placed.frame) > 0;
-        if (button && button->isEnabled() && onScreen &&
+        if (button && button->isEnabled() &&
             (button->title() == name || button->accessibilityIdentifier() == name)) {
             target = button;
         }
@@ -197,11 +194,11 @@ std::vector<std::string> SimulatedScreen::describe() {
             continue;
         }
         if (auto* alert = dynamic_cast<UIAlertController*>(&controller)) {
-            lines.push_back(className(controller) + " (alert)");
+            lines.push_back(controller.className() + " (alert)");
             describeAlert(*alert, lines);
             continue;
         }
-        lines.push_back(className(controller) +
+        lines.push_back(controller.className() +
                         (i == 0 ? " (root)"
                                 : " (presented " +
                                       presentationName(controller.modalPresentationStyle()) + ")"));

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "quartzcore/CAShapeLayer.h"
+#include "uikit/TextMetrics.h"
 #include "uikit/UIButton.h"
 #include "uikit/UIColor.h"
 #include "uikit/UIImageOrientationMap.h"
@@ -60,30 +61,25 @@ class Renderer {
 public:
     Renderer(cairo_t* cairo, const UIView& root) : cairo_(cairo) { mapLayers(root); }
 
-    void drawView(const UIView& view, CGFloat opacity) {
+    void drawView(const UIView& view) {
         CGRect frame = CGRectStandardize(view.frame());
         if (view.isHidden() || !isFinite(frame)) {
             return;
         }
-        opacity *= std::clamp<CGFloat>(view.alpha(), 0, 1);
-        if (opacity <= invisibleAlpha) {
-            return;
-        }
         const CALayer& layer = *view.layer();
-        cairo_save(cairo_);
-        cairo_translate(cairo_, frame.origin.x, frame.origin.y);
-        CGColorRef background = layer.backgroundColor();
-        if (!background && view.backgroundColor()) {
-            background = view.backgroundColor()->CGColor();
-        }
-        drawBackground(background, frame.size, layer.cornerRadius(), opacity);
-        if (layer.masksToBounds()) {
-            roundedRectangle(frame.size, layer.cornerRadius());
-            cairo_clip(cairo_);
-        }
-        drawContent(view, frame.size, opacity);
-        drawChildren(view, layer, opacity);
-        cairo_restore(cairo_);
+        withOpacity(view.alpha(), frame.origin, [&] {
+            CGColorRef background = layer.backgroundColor();
+            if (!background && view.backgroundColor()) {
+                background = view.backgroundColor()->CGColor();
+            }
+            drawBackground(background, frame.size, layer.cornerRadius());
+            if (layer.masksToBounds()) {
+                roundedRectangle(frame.size, layer.cornerRadius());
+                cairo_clip(cairo_);
+            }
+            drawContent(view, frame.size);
+            drawChildren(view, layer);
+        });
     }
 
 private:
@@ -94,9 +90,29 @@ private:
         }
     }
 
-    void setColor(const CGColor& color, CGFloat opacity) {
-        cairo_set_source_rgba(cairo_, color.red(), color.green(), color.blue(),
-                              color.alpha() * opacity);
+    // Runs `draw` moved to `origin`; below full opacity, into a group then laid on the picture
+    // with that opacity, so that a view's or layer's content fades as a whole.
+    template <class Draw>
+    void withOpacity(CGFloat opacity, CGPoint origin, const Draw& draw) {
+        opacity = std::clamp<CGFloat>(opacity, 0, 1);
+        if (opacity <= invisibleAlpha) {
+            return;
+        }
+        cairo_save(cairo_);
+        cairo_translate(cairo_, origin.x, origin.y);
+        if (opacity < 1) {
+            cairo_push_group(cairo_);
+        }
+        draw();
+        if (opacity < 1) {
+            cairo_pop_group_to_source(cairo_);
+            cairo_paint_with_alpha(cairo_, opacity);
+        }
+        cairo_restore(cairo_);
+    }
+
+    void setColor(const CGColor& color) {
+        cairo_set_source_rgba(cairo_, color.red(), color.green(), color.blue(), color.alpha());
     }
 
     void roundedRectangle(CGSize size, CGFloat radius) {
@@ -113,19 +129,18 @@ private:
         cairo_close_path(cairo_);
     }
 
-    void drawBackground(const CGColorRef& color, CGSize size, CGFloat cornerRadius,
-                        CGFloat opacity) {
+    void drawBackground(const CGColorRef& color, CGSize size, CGFloat cornerRadius) {
         if (!color || size.width <= 0 || size.height <= 0) {
             return;
         }
         roundedRectangle(size, cornerRadius);
-        setColor(*color, opacity);
+        setColor(*color);
         cairo_fill(cairo_);
     }
 
     // Subviews whose layers are not among the layer's sublayers first, in order; then the
     // sublayers in order, a view's layer drawn as its view.
-    void drawChildren(const UIView& view, const CALayer& layer, CGFloat opacity) {
+    void drawChildren(const UIView& view, const CALayer& layer) {
         std::set<const UIView*> inLayers;
         for (const auto& sublayer : layer.sublayers()) {
             if (auto found = viewsByLayer_.find(sublayer.get()); found != viewsByLayer_.end()) {
@@ -134,43 +149,41 @@ private:
         }
         for (const auto& subview : view.subviews()) {
             if (!inLayers.contains(subview.get())) {
-                drawView(*subview, opacity);
+                drawView(*subview);
             }
         }
-        drawSublayers(layer, opacity);
+        drawSublayers(layer);
     }
 
-    void drawSublayers(const CALayer& layer, CGFloat opacity) {
+    void drawSublayers(const CALayer& layer) {
         for (const auto& sublayer : layer.sublayers()) {
             if (auto found = viewsByLayer_.find(sublayer.get()); found != viewsByLayer_.end()) {
-                drawView(*found->second, opacity);
+                drawView(*found->second);
             } else {
-                drawLayer(*sublayer, opacity);
+                drawLayer(*sublayer);
             }
         }
     }
 
-    void drawLayer(const CALayer& layer, CGFloat opacity) {
+    void drawLayer(const CALayer& layer) {
         CGRect frame = CGRectStandardize(layer.frame());
-        opacity *= std::clamp<CGFloat>(layer.opacity(), 0, 1);
-        if (layer.isHidden() || !isFinite(frame) || opacity <= invisibleAlpha) {
+        if (layer.isHidden() || !isFinite(frame)) {
             return;
         }
-        cairo_save(cairo_);
-        cairo_translate(cairo_, frame.origin.x, frame.origin.y);
-        drawBackground(layer.backgroundColor(), frame.size, layer.cornerRadius(), opacity);
-        if (layer.masksToBounds()) {
-            roundedRectangle(frame.size, layer.cornerRadius());
-            cairo_clip(cairo_);
-        }
-        if (const auto* shape = dynamic_cast<const CAShapeLayer*>(&layer)) {
-            drawShape(*shape, opacity);
-        }
-        drawSublayers(layer, opacity);
-        cairo_restore(cairo_);
+        withOpacity(layer.opacity(), frame.origin, [&] {
+            drawBackground(layer.backgroundColor(), frame.size, layer.cornerRadius());
+            if (layer.masksToBounds()) {
+                roundedRectangle(frame.size, layer.cornerRadius());
+                cairo_clip(cairo_);
+            }
+            if (const auto* shape = dynamic_cast<const CAShapeLayer*>(&layer)) {
+                drawShape(*shape);
+            }
+            drawSublayers(layer);
+        });
     }
 
-    void drawShape(const CAShapeLayer& shape, CGFloat opacity) {
+    void drawShape(const CAShapeLayer& shape) {
         if (!shape.path()) {
             return;
         }
@@ -194,7 +207,7 @@ private:
         if (shape.fillColor()) {
             cairo_set_fill_rule(cairo_, shape.fillRule() == "even-odd" ? CAIRO_FILL_RULE_EVEN_ODD
                                                                        : CAIRO_FILL_RULE_WINDING);
-            setColor(*shape.fillColor(), opacity);
+            setColor(*shape.fillColor());
             cairo_fill_preserve(cairo_);
         }
         if (shape.strokeColor() && shape.lineWidth() > 0) {
@@ -212,21 +225,21 @@ private:
                 std::any_of(dashes.begin(), dashes.end(), [](CGFloat d) { return d > 0; });
             cairo_set_dash(cairo_, dashed ? dashes.data() : nullptr,
                            dashed ? static_cast<int>(dashes.size()) : 0, 0);
-            setColor(*shape.strokeColor(), opacity);
+            setColor(*shape.strokeColor());
             cairo_stroke_preserve(cairo_);
         }
         cairo_new_path(cairo_);
     }
 
-    void drawContent(const UIView& view, CGSize size, CGFloat opacity) {
+    void drawContent(const UIView& view, CGSize size) {
         if (const auto* imageView = dynamic_cast<const UIImageView*>(&view)) {
-            drawImage(*imageView, size, opacity);
+            drawImage(*imageView, size);
         } else if (const auto* button = dynamic_cast<const UIButton*>(&view)) {
             drawText(button->title(), button->fontSize(), false, button->titleColor(), size,
-                     UILabel::Alignment::center, 1, opacity);
+                     UILabel::Alignment::center, 1);
         } else if (const auto* label = dynamic_cast<const UILabel*>(&view)) {
             drawText(label->text(), label->fontSize(), label->isBold(), label->textColor(), size,
-                     label->textAlignment(), label->numberOfLines(), opacity);
+                     label->textAlignment(), label->numberOfLines());
         }
     }
 
@@ -321,7 +334,7 @@ private:
         return surface;
     }
 
-    void drawImage(const UIImageView& view, CGSize size, CGFloat opacity) {
+    void drawImage(const UIImageView& view, CGSize size) {
         const auto& image = view.image();
         if (!image || image->size().width <= 0 || image->size().height <= 0 || size.width <= 0 ||
             size.height <= 0) {
@@ -340,7 +353,7 @@ private:
                     rect.size.height / cairo_image_surface_get_height(surface.get()));
         cairo_set_source_surface(cairo_, surface.get(), 0, 0);
         cairo_pattern_set_filter(cairo_get_source(cairo_), CAIRO_FILTER_GOOD);
-        cairo_paint_with_alpha(cairo_, opacity);
+        cairo_paint(cairo_);
         cairo_restore(cairo_);
     }
 
@@ -350,49 +363,9 @@ private:
         return extents.x_advance;
     }
 
-    // The text broken into lines at line feeds and, where a line is wider than `width`, between
-    // words; at most `maxLines` (0: any number), the last one cut with an ellipsis if need be.
-    std::vector<std::string> lines(const std::string& text, double width, int maxLines) {
-        std::vector<std::string> result;
-        std::size_t start = 0;
-        while (start <= text.size()) {
-            auto end = text.find('\n', start);
-            std::string paragraph =
-                text.substr(start, end == std::string::npos ? std::string::npos : end - start);
-            std::string line;
-            std::size_t wordStart = 0;
-            while (wordStart <= paragraph.size()) {
-                auto space = paragraph.find(' ', wordStart);
-                std::string word = paragraph.substr(
-                    wordStart, space == std::string::npos ? std::string::npos : space - wordStart);
-                std::string longer = line.empty() ? word : line + " " + word;
-                if (!line.empty() && maxLines != 1 && advance(longer) > width) {
-                    result.push_back(line);
-                    line = word;
-                } else {
-                    line = longer;
-                }
-                if (space == std::string::npos) {
-                    break;
-                }
-                wordStart = space + 1;
-            }
-            result.push_back(line);
-            if (end == std::string::npos) {
-                break;
-            }
-            start = end + 1;
-        }
-        if (maxLines > 0 && result.size() > static_cast<std::size_t>(maxLines)) {
-            result.resize(static_cast<std::size_t>(maxLines));
-            result.back() += "\u2026";
-        }
-        return result;
-    }
-
     void drawText(const std::string& rawText, CGFloat fontSize, bool bold,
                   const std::shared_ptr<UIColor>& color, CGSize box, UILabel::Alignment alignment,
-                  int maxLines, CGFloat opacity) {
+                  int maxLines) {
         if (rawText.empty() || !color || fontSize <= 0 || !std::isfinite(fontSize)) {
             return;
         }
@@ -400,10 +373,11 @@ private:
         cairo_select_font_face(cairo_, "sans-serif", CAIRO_FONT_SLANT_NORMAL,
                                bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
         cairo_set_font_size(cairo_, fontSize);
-        setColor(*color->CGColor(), opacity);
+        setColor(*color->CGColor());
         cairo_font_extents_t font;
         cairo_font_extents(cairo_, &font);
-        auto textLines = lines(validUTF8(rawText), box.width, maxLines);
+        // Broken into lines as the views measured themselves.
+        auto textLines = TextMetrics(fontSize, bold).lines(validUTF8(rawText), box.width, maxLines);
         // Vertically centred, as labels and buttons place their text.
         double top = (box.height - font.height * static_cast<double>(textLines.size())) / 2;
         for (std::size_t i = 0; i < textLines.size(); ++i) {
@@ -437,7 +411,7 @@ bool SimulatedScreenRenderer::renderToPNG(const UIView& root, CGSize size, CGFlo
     cairo_set_source_rgb(cairo, 0, 0, 0);
     cairo_paint(cairo);
     cairo_scale(cairo, scale, scale);
-    Renderer(cairo, root).drawView(root, 1);
+    Renderer(cairo, root).drawView(root);
     bool drawn = cairo_status(cairo) == CAIRO_STATUS_SUCCESS;
     cairo_destroy(cairo);
     return drawn && cairo_surface_write_to_png(surface.get(), path.c_str()) == CAIRO_STATUS_SUCCESS;

@@ -17,15 +17,18 @@ TimedFrameSource::TimedFrameSource(double framesPerSecond) : framesPerSecond_(fr
     }
 }
 
-void TimedFrameSource::run(AVCaptureDevicePosition position, AVCaptureFrameSink& sink, std::stop_token stop) {
+void TimedFrameSource::run(AVCaptureDevicePosition position, AVCaptureFrameSink& sink,
+                           std::stop_token stop) {
     using Clock = std::chrono::steady_clock;
-    const auto interval = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1 / framesPerSecond_));
+    const auto interval = std::chrono::duration_cast<Clock::duration>(
+        std::chrono::duration<double>(1 / framesPerSecond_));
     std::mutex mutex;
     std::condition_variable_any wakeup;
     std::unique_lock lock(mutex);
     auto next = Clock::now();
     for (std::uint64_t index = 0; !stop.stop_requested(); ++index) {
-        const CMTime time{std::llround(static_cast<double>(index) * kTimescale / framesPerSecond_), kTimescale};
+        const CMTime time{std::llround(static_cast<double>(index) * kTimescale / framesPerSecond_),
+                          kTimescale};
         if (!emitFrame(index, time, position, sink)) {
             wakeup.wait(lock, stop, [] { return false; });
             return;

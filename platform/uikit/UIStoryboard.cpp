@@ -2,12 +2,12 @@
 // controllers through the object runtime, and building a scene's views for its controller.
 #include "uikit/UIStoryboard.h"
 
-#include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <map>
 
 #include "foundation/ClassRegistry.h"
+#include "foundation/Warning.h"
 #include "quartzcore/CALayer.h"
 #include "uikit/NSLayoutConstraint.h"
 #include "uikit/UIButton.h"
@@ -22,13 +22,6 @@
 namespace {
 
 using Document = UIStoryboard::Document;
-
-// One line on standard error, written in one piece.
-void warn(const std::string& line) {
-    std::string text = line + "\n";
-    std::fwrite(text.data(), 1, text.size(), stderr);
-    std::fflush(stderr);
-}
 
 // Whether the object runtime's class `name` is `expected` or a subclass of it. A class the
 // runtime does not know is only itself.
@@ -202,18 +195,18 @@ std::shared_ptr<UIStoryboard> UIStoryboard::storyboardWithName(
     auto source = bundle != nullptr ? bundle : Bundle::main();
     auto path = source->pathForResource(name, "storyboard");
     if (!path) {
-        warn(source->bundlePath() + "/" + name + ".storyboard: no such storyboard file");
+        printWarning(source->bundlePath() + "/" + name + ".storyboard: no such storyboard file");
         return nullptr;
     }
     std::ifstream file(*path, std::ios::binary);
     std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
     if (file.bad() || !file.is_open()) {
-        warn(*path + ": cannot be read");
+        printWarning(*path + ": cannot be read");
         return nullptr;
     }
     auto result = storyboardWithXML(text, *path, source);
     if (result.error) {
-        warn(result.error->localizedDescription());
+        printWarning(result.error->localizedDescription());
     }
     return result.storyboard;
 }
@@ -237,8 +230,8 @@ std::shared_ptr<UIViewController> UIStoryboard::instantiateViewControllerWithIde
     const std::string& identifier) {
     const auto* scene = document_->scene(identifier);
     if (scene == nullptr) {
-        warn("Warning: Storyboard \"" + name_ +
-             "\" doesn't contain a view controller with identifier \"" + identifier + "\"");
+        printWarning("Warning: Storyboard \"" + name_ +
+                     "\" doesn't contain a view controller with identifier \"" + identifier + "\"");
         return nullptr;
     }
     UIStoryboardCoder coder(shared_from_this(), identifier, scene->modalPresentationStyle);
@@ -250,11 +243,11 @@ std::shared_ptr<UIViewController> UIStoryboard::instantiateViewControllerWithIde
             std::dynamic_pointer_cast<UIViewController>(runtimeClass->makeWithCoder(coder));
     }
     if (controller == nullptr) {
-        warn("Warning: " + scene->where + ": " +
-             (runtimeClass == nullptr
-                  ? "unknown class " + className
-                  : "class " + className + " is no view controller made from an archive") +
-             "; a plain UIViewController takes its place");
+        printWarning("Warning: " + scene->where + ": " +
+                     (runtimeClass == nullptr
+                          ? "unknown class " + className
+                          : "class " + className + " is no view controller made from an archive") +
+                     "; a plain UIViewController takes its place");
         controller = std::make_shared<UIViewController>(coder);
     }
     return controller;
@@ -264,8 +257,8 @@ std::shared_ptr<UIView> UIStoryboard::instantiateViewForScene(const std::string&
                                                               UIViewController& owner) const {
     const auto* scene = document_->scene(identifier);
     if (scene == nullptr) {
-        warn("Warning: Storyboard \"" + name_ + "\" has no scene \"" + identifier +
-             "\" to load a view from");
+        printWarning("Warning: Storyboard \"" + name_ + "\" has no scene \"" + identifier +
+                     "\" to load a view from");
         return nullptr;
     }
     std::map<std::string, std::shared_ptr<UIView>> views;
@@ -293,12 +286,12 @@ std::shared_ptr<UIView> UIStoryboard::instantiateViewForScene(const std::string&
         const auto* entry = ownerClass != nullptr ? ownerClass->outlet(outlet.property) : nullptr;
         const auto& destination = views.at(outlet.destination);
         if (entry == nullptr) {
-            warn("Warning: " + outlet.where + ": " + ownerName + " has no outlet \"" +
-                 outlet.property + "\"; not connected");
+            printWarning("Warning: " + outlet.where + ": " + ownerName + " has no outlet \"" +
+                         outlet.property + "\"; not connected");
         } else if (!registry.isKindOfClass(*destination, entry->expectedClass)) {
-            warn("Warning: " + outlet.where + ": outlet \"" + outlet.property + "\" takes a " +
-                 entry->expectedClass + ", but \"" + outlet.destination +
-                 "\" is not one; not connected");
+            printWarning("Warning: " + outlet.where + ": outlet \"" + outlet.property +
+                         "\" takes a " + entry->expectedClass + ", but \"" + outlet.destination +
+                         "\" is not one; not connected");
         } else {
             entry->set(owner, destination);  // the outlet's setter holds it weakly or strongly
         }
@@ -307,8 +300,8 @@ std::shared_ptr<UIView> UIStoryboard::instantiateViewForScene(const std::string&
     for (const auto& action : scene->actions) {
         if (ownerClass == nullptr || ownerClass->action(action.selector) == nullptr ||
             target == nullptr) {
-            warn("Warning: " + action.where + ": " + ownerName + " has no action \"" +
-                 action.selector + "\"; not connected");
+            printWarning("Warning: " + action.where + ": " + ownerName + " has no action \"" +
+                         action.selector + "\"; not connected");
             continue;
         }
         std::static_pointer_cast<UIControl>(views.at(action.source))

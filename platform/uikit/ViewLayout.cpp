@@ -61,31 +61,55 @@ bool ViewLayout::isDimension(NSLayoutAttribute attribute) {
 }
 
 ViewLayout::ViewLayout(UIView& root) {
-    // Depth first, so that a view always comes after its superview.
+    // The whole tree, depth first, so that a view always comes after its superview.
+    std::vector<UIView*> tree;
+    std::vector<std::size_t> treeParents;
+    std::unordered_map<const UIView*, std::size_t> treeIndices;
     std::vector<std::pair<UIView*, std::size_t>> pending{{&root, 0}};
     while (!pending.empty()) {
         auto [view, parent] = pending.back();
         pending.pop_back();
-        std::size_t index = views_.size();
-        views_.push_back(view);
-        parents_.push_back(parent);
-        indices_[view] = index;
+        treeIndices[view] = tree.size();
+        tree.push_back(view);
+        treeParents.push_back(parent);
         const auto& subviews = view->subviews();
         for (auto subview = subviews.rbegin(); subview != subviews.rend(); ++subview) {
-            pending.emplace_back(subview->get(), index);
+            pending.emplace_back(subview->get(), tree.size() - 1);
         }
     }
+    // The constraints between views of the tree, and the views that take part.
+    std::vector<bool> takesPart(tree.size(), false);
+    takesPart[0] = true;
     std::unordered_set<const NSLayoutConstraint*> seen;
-    for (UIView* view : views_) {
-        for (const auto& constraint : view->constraints()) {
+    for (std::size_t i = 0; i < tree.size(); ++i) {
+        takesPart[i] = takesPart[i] || !tree[i]->translatesAutoresizingMaskIntoConstraints();
+        for (const auto& constraint : tree[i]->constraints()) {
             auto first = constraint->firstItem();
             auto second = constraint->secondItem();
-            bool inTree = first && indexOf(first.get()) && (!second || indexOf(second.get()));
+            auto firstIndex = treeIndices.find(first.get());
+            auto secondIndex = treeIndices.find(second.get());
+            bool inTree = first && firstIndex != treeIndices.end() && (!second || secondIndex != treeIndices.end());
             bool constantDimension = !second && isDimension(constraint->firstAttribute());
             if (constraint->isActive() && inTree && (second || constantDimension) &&
                 seen.insert(constraint.get()).second) {
                 constraints_.push_back(constraint.get());
+                takesPart[firstIndex->second] = true;
+                if (second) {
+                    takesPart[secondIndex->second] = true;
+                }
             }
+        }
+    }
+    for (std::size_t i = tree.size(); i-- > 1;) {
+        if (takesPart[i]) {
+            takesPart[treeParents[i]] = true;
+        }
+    }
+    for (std::size_t i = 0; i < tree.size(); ++i) {
+        if (takesPart[i]) {
+            indices_[tree[i]] = views_.size();
+            views_.push_back(tree[i]);
+            parents_.push_back(i == 0 ? 0 : indices_.at(tree[treeParents[i]]));
         }
     }
 }
@@ -96,12 +120,8 @@ std::optional<std::size_t> ViewLayout::indexOf(const UIView* view) const {
 }
 
 bool ViewLayout::apply() {
-    bool anyPlaced = false;
-    for (std::size_t i = 1; i < views_.size(); ++i) {
-        anyPlaced = anyPlaced || !views_[i]->translatesAutoresizingMaskIntoConstraints();
-    }
-    if (!anyPlaced && constraints_.empty()) {
-        return true;
+    if (views_.size() == 1 && constraints_.empty()) {
+        return true;  // nothing placed by constraints
     }
     Solution horizontal = solve(Axis::horizontal);
     Solution vertical = horizontal.warning ? Solution{} : solve(Axis::vertical);

@@ -42,7 +42,10 @@ private:
     Solution solve(Axis axis) const;
     std::optional<std::size_t> indexOf(const UIView* view) const;
 
-    std::vector<UIView*> views_;             // the tree, depth first; the root first
+    // The views that take part, depth first, the root first: those that constraints place or
+    // tie, and their superviews up to the root (views that merely keep their frames beneath
+    // them do not matter).
+    std::vector<UIView*> views_;
     std::vector<std::size_t> parents_;       // index of each view's superview (the root: itself)
     std::unordered_map<const UIView*, std::size_t> indices_;
     std::vector<NSLayoutConstraint*> constraints_;  // active, both ends in the tree

@@ -47,7 +47,8 @@ protected:
         auto result = UIStoryboard::storyboardWithXML(screens, "Screens.storyboard", nullptr);
         ASSERT_FALSE(result.error) << result.error->localizedDescription();
         storyboard = result.storyboard;
-        home = std::dynamic_pointer_cast<StoryTestController>(storyboard->instantiateViewControllerWithIdentifier("Home"));
+        home = std::dynamic_pointer_cast<StoryTestController>(
+            storyboard->instantiateViewControllerWithIdentifier("Home"));
         window = UIWindow::create();
         window->setRootViewController(home);
         window->makeKeyAndVisible();
@@ -62,8 +63,7 @@ protected:
 
 TEST_F(SimulatedScreenTest, ListsAndTapsOnlyWhatAFingerReaches) {
     EXPECT_THAT(SimulatedScreen::describe(),
-                ElementsAre("StoryTestController (root)", "  text \"Home\"", "  button \"Go\" [go]",
-                            "  button \"Away\""));
+                ElementsAre("StoryTestController (root)", "  text \"Home\"", "  button \"Go\" [go]"));
     EXPECT_FALSE(SimulatedScreen::tapButton("Ghost"));  // inside a transparent view
     EXPECT_FALSE(SimulatedScreen::tapButton("Away"));   // off the screen
     EXPECT_TRUE(SimulatedScreen::tapButton("go"));
@@ -71,43 +71,49 @@ TEST_F(SimulatedScreenTest, ListsAndTapsOnlyWhatAFingerReaches) {
 }
 
 TEST_F(SimulatedScreenTest, FullScreenPresentationCoversThePresenter) {
-    auto cover = std::dynamic_pointer_cast<StoryTestController>(storyboard->instantiateViewControllerWithIdentifier("Cover"));
+    auto cover = std::dynamic_pointer_cast<StoryTestController>(
+        storyboard->instantiateViewControllerWithIdentifier("Cover"));
     home->presentViewController(cover, true, nullptr);
-    ASSERT_TRUE(RunLoop::main().runUntil([&] { return home->view()->window() == nullptr; }, timeout));
+    ASSERT_TRUE(
+        RunLoop::main().runUntil([&] { return home->view()->window() == nullptr; }, timeout));
 
     EXPECT_EQ(SimulatedScreen::topViewController(), cover);
-    EXPECT_THAT(SimulatedScreen::describe(), ElementsAre("StoryTestController (presented fullScreen)",
-                                                         "  text \"Covered\"", "  button \"Close\" [close]"));
+    EXPECT_THAT(SimulatedScreen::describe(),
+                ElementsAre("StoryTestController (presented fullScreen)", "  text \"Covered\"",
+                            "  button \"Close\" [close]"));
     EXPECT_FALSE(SimulatedScreen::tapButton("Go"));
     EXPECT_TRUE(SimulatedScreen::tapButton("Close"));
     EXPECT_TRUE(home->senders.empty());
     EXPECT_EQ(cover->senders.size(), 1u);
 
     cover->dismissViewControllerAnimated(true, nullptr);
-    ASSERT_TRUE(RunLoop::main().runUntil([&] { return home->presentedViewController() == nullptr; }, timeout));
+    ASSERT_TRUE(RunLoop::main().runUntil([&] { return home->presentedViewController() == nullptr; },
+                                         timeout));
     EXPECT_EQ(SimulatedScreen::topViewController(), home);
     EXPECT_TRUE(SimulatedScreen::tapButton("Go"));
     EXPECT_EQ(home->senders.size(), 1u);
 }
 
 TEST_F(SimulatedScreenTest, AlertListsItsTextsAndTakesTheTapOnItsAction) {
-    auto alert = UIAlertController::alertControllerWithTitle("No face", "Look at the camera", UIAlertControllerStyle::alert);
+    auto alert = UIAlertController::alertControllerWithTitle("No face", "Look at the camera",
+                                                             UIAlertControllerStyle::alert);
     std::vector<std::string> handled;
     bool dismissedFirst = false;
     alert->addAction(UIAlertAction::actionWithTitle("Cancel", UIAlertActionStyle::cancel, nullptr));
-    alert->addAction(UIAlertAction::actionWithTitle("OK", UIAlertActionStyle::default_,
-                                                    [&](const std::shared_ptr<UIAlertAction>& action) {
-                                                        handled.push_back(action->title());
-                                                        dismissedFirst = home->presentedViewController() == nullptr;
-                                                    }));
+    alert->addAction(UIAlertAction::actionWithTitle(
+        "OK", UIAlertActionStyle::default_, [&](const std::shared_ptr<UIAlertAction>& action) {
+            handled.push_back(action->title());
+            dismissedFirst = home->presentedViewController() == nullptr;
+        }));
     home->presentViewController(alert, true, nullptr);
     RunLoop::main().drain();
 
     EXPECT_EQ(SimulatedScreen::topViewController(), alert);
     EXPECT_THAT(SimulatedScreen::describe(),
                 ElementsAre("StoryTestController (root)", "  text \"Home\"", "  button \"Go\" [go]",
-                            "  button \"Away\"", "UIAlertController (alert)", "  title \"No face\"",
-                            "  message \"Look at the camera\"", "  action \"Cancel\" (cancel)", "  action \"OK\""));
+                            "UIAlertController (alert)", "  title \"No face\"",
+                            "  message \"Look at the camera\"", "  action \"Cancel\" (cancel)",
+                            "  action \"OK\""));
     EXPECT_FALSE(SimulatedScreen::tapButton("Go"));  // behind the alert
     EXPECT_TRUE(home->senders.empty());
     EXPECT_FALSE(SimulatedScreen::tapAlertAction("Retry"));

@@ -1,10 +1,10 @@
 // The simulated screen's picture of a small view tree, read back pixel by pixel.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <array>
 #include <cstdlib>
 #include <filesystem>
-#include <unistd.h>
 
 #include "coregraphics/CGImage.h"
 #include "quartzcore/CAShapeLayer.h"
@@ -23,19 +23,20 @@ using Pixel = std::array<int, 3>;  // red, green, blue
 
 // A 100 x 100 picture, red on its left half and blue on its right, shown with `orientation`.
 std::shared_ptr<UIImage> halvesImage(UIImageOrientation orientation = UIImageOrientation::up) {
-    auto bitmap = CGImage::create(100, 100, kCVPixelFormatType_32BGRA, 400, [](std::uint8_t* bytes) {
-        for (int y = 0; y < 100; ++y) {
-            for (int x = 0; x < 100; ++x) {
-                std::uint8_t* pixel = bytes + y * 400 + x * 4;
-                bool left = x < 50;
-                pixel[0] = left ? 0 : 255;  // blue
-                pixel[1] = 0;
-                pixel[2] = left ? 255 : 0;  // red
-                pixel[3] = 255;
+    auto bitmap =
+        CGImage::create(100, 100, kCVPixelFormatType_32BGRA, 400, [](std::uint8_t* bytes) {
+            for (int y = 0; y < 100; ++y) {
+                for (int x = 0; x < 100; ++x) {
+                    std::uint8_t* pixel = bytes + y * 400 + x * 4;
+                    bool left = x < 50;
+                    pixel[0] = left ? 0 : 255;  // blue
+                    pixel[1] = 0;
+                    pixel[2] = left ? 255 : 0;  // red
+                    pixel[3] = 255;
+                }
             }
-        }
-        return true;
-    });
+            return true;
+        });
     return UIImage::imageWithCGImage(bitmap, 1, orientation);
 }
 
@@ -48,7 +49,9 @@ std::shared_ptr<UIView> coloured(CGRect frame, double red, double green, double 
 class SnapshotTest : public testing::Test {
 protected:
     void SetUp() override {
-        path_ = (std::filesystem::temp_directory_path() / ("snapshot-test-" + std::to_string(::getpid()) + ".png")).string();
+        path_ = (std::filesystem::temp_directory_path() /
+                 ("snapshot-test-" + std::to_string(::getpid()) + ".png"))
+                    .string();
         controller_ = std::make_shared<UIViewController>();
         window_ = UIWindow::create();
         window_->setRootViewController(controller_);

@@ -2,11 +2,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <filesystem>
 #include <fstream>
 
 #include "StoryboardTestSupport.h"
-#include "foundation/ClassRegistry.h"
 #include "quartzcore/CALayer.h"
 #include "simulator/SimulatedScreen.h"
 #include "uikit/NSLayoutConstraint.h"
@@ -55,11 +55,6 @@ std::shared_ptr<UIStoryboard> load(const std::string& xml = mainStoryboard) {
     return result.storyboard;
 }
 
-std::string runtimeName(const NSObject& object) {
-    const RuntimeClass* runtimeClass = ClassRegistry::shared().classOf(object);
-    return runtimeClass != nullptr ? runtimeClass->name() : "?";
-}
-
 class StoryboardTest : public testing::Test {
 protected:
     void TearDown() override { SimulatedScreen::reset(); }
@@ -76,7 +71,8 @@ TEST_F(StoryboardTest, SceneControllerComesFromTheRuntimeWithItsStyleAndStoryboa
 
     auto module = storyboard->instantiateViewControllerWithIdentifier("Module");
     EXPECT_TRUE(std::dynamic_pointer_cast<ModuleController>(module));
-    EXPECT_EQ(runtimeName(*storyboard->instantiateViewControllerWithIdentifier("Plain")), "UIViewController");
+    EXPECT_EQ(storyboard->instantiateViewControllerWithIdentifier("Plain")->className(),
+              "UIViewController");
 }
 
 TEST_F(StoryboardTest, ViewTreeCarriesTheFilesProperties) {
@@ -85,7 +81,8 @@ TEST_F(StoryboardTest, ViewTreeCarriesTheFilesProperties) {
     const auto& root = controller->view();
     ASSERT_EQ(root->subviews().size(), 4u);
     EXPECT_EQ(root->frame(), UIScreen::mainScreen()->bounds());
-    EXPECT_EQ(*root->backgroundColor()->CGColor(), CGColor(0x10 / 255.0, 0x20 / 255.0, 0x30 / 255.0, 1));
+    EXPECT_EQ(*root->backgroundColor()->CGColor(),
+              CGColor(0x10 / 255.0, 0x20 / 255.0, 0x30 / 255.0, 1));
 
     const auto& panel = root->subviews()[0];
     EXPECT_EQ(panel->frame(), CGRectMake(10, 20, 100, 50));
@@ -117,7 +114,8 @@ TEST_F(StoryboardTest, ViewTreeCarriesTheFilesProperties) {
     EXPECT_EQ(caption->numberOfLines(), 0);
 
     root->layoutIfNeeded();
-    EXPECT_EQ(picture->frame(), CGRectMake(5, 80, UIScreen::mainScreen()->bounds().size.width - 10, 120));
+    EXPECT_EQ(picture->frame(),
+              CGRectMake(5, 80, UIScreen::mainScreen()->bounds().size.width - 10, 120));
 }
 
 TEST_F(StoryboardTest, OutletsConnectWeakAndStrongAsTheClassDeclares) {
@@ -168,7 +166,7 @@ TEST_F(StoryboardTest, UnknownClassFallsBackToAPlainControllerWithAWarning) {
     auto controller = storyboard->instantiateViewControllerWithIdentifier("Ghost");
     auto lines = errors.lines();
     ASSERT_TRUE(controller);
-    EXPECT_EQ(runtimeName(*controller), "UIViewController");
+    EXPECT_EQ(controller->className(), "UIViewController");
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_THAT(lines[0], HasSubstr("Main.storyboard:"));
     EXPECT_THAT(lines[0], HasSubstr("NoSuchController"));
@@ -194,7 +192,8 @@ TEST_F(StoryboardTest, UnknownIdentifierGivesNoControllerAndOneWarning) {
 }
 
 TEST_F(StoryboardTest, LoadsFromTheBundlesFolderAndNamesAMissingFile) {
-    auto folder = std::filesystem::temp_directory_path() / ("storyboard-test-" + std::to_string(::getpid()));
+    auto folder =
+        std::filesystem::temp_directory_path() / ("storyboard-test-" + std::to_string(::getpid()));
     std::filesystem::create_directories(folder);
     std::ofstream(folder / "Main.storyboard") << mainStoryboard;
     std::ofstream(folder / "Broken.storyboard") << "<storyboard><scene identifier=\"x\">";
@@ -214,6 +213,18 @@ TEST_F(StoryboardTest, LoadsFromTheBundlesFolderAndNamesAMissingFile) {
     EXPECT_THAT(lines[0], HasSubstr((folder / "Missing.storyboard").string()));
     EXPECT_THAT(lines[1], HasSubstr((folder / "Broken.storyboard").string() + ":1: malformed XML"));
     std::filesystem::remove_all(folder);
+}
+
+TEST_F(StoryboardTest, FuzzCorpusFilesStayGood) {
+    int files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(QUOREL_FUZZ_CORPUS_DIR)) {
+        std::ifstream file(entry.path());
+        std::string xml((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        auto result = UIStoryboard::storyboardWithXML(xml, entry.path().filename().string(), nullptr);
+        EXPECT_FALSE(result.error) << result.error->localizedDescription();
+        ++files;
+    }
+    EXPECT_GT(files, 0);
 }
 
 }  // namespace

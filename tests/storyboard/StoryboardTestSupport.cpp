@@ -9,9 +9,10 @@
 
 static const bool storyTestControllerRegistered = ClassRegistry::shared().registerClass(
     runtimeClassOf<StoryTestController>("StoryTestController", "UIViewController")
-        .addOutlet("panel", outletOf<StoryTestController, UIView>("UIView", &StoryTestController::setPanel))
-        .addOutlet("picture", outletOf<StoryTestController, UIImageView>("UIImageView", &StoryTestController::setPicture,
-                                                                         false))
+        .addOutlet("panel",
+                   outletOf<StoryTestController, UIView>("UIView", &StoryTestController::setPanel))
+        .addOutlet("picture", outletOf<StoryTestController, UIImageView>(
+                                  "UIImageView", &StoryTestController::setPicture, false))
         .addAction("okPressed:", actionOf(&StoryTestController::okPressed)));
 
 static const bool moduleControllerRegistered = ClassRegistry::shared().registerClass(
@@ -22,7 +23,9 @@ StderrCapture::StderrCapture() {
     testing::internal::CaptureStderr();
 }
 
-StderrCapture::~StderrCapture() { lines(); }
+StderrCapture::~StderrCapture() {
+    lines();
+}
 
 std::vector<std::string> StderrCapture::lines() {
     if (capturing_) {
