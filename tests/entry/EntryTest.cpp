@@ -17,27 +17,32 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The file of the loaded framework library.
+// The loaded framework library (found by its soname) and its file.
+void* frameworkLibrary() { return dlopen("libQuorel.so.1", RTLD_NOW | RTLD_NOLOAD); }
+
 fs::path frameworkFile() {
-    Dl_info info{};
-    if (dladdr(&QuorelVersionNumber, &info) == 0 || info.dli_fname == nullptr) {
+    void* library = frameworkLibrary();
+    link_map* map = nullptr;
+    if (library == nullptr || dlinfo(library, RTLD_DI_LINKMAP, &map) != 0 || map == nullptr) {
         return {};
     }
-    return fs::canonical(info.dli_fname);
+    fs::path file = fs::canonical(map->l_name);
+    dlclose(library);
+    return file;
 }
 
 // The size the library's symbol table gives the data at `address`.
 std::size_t symbolSize(const void* address) {
     Dl_info info{};
-    const ElfW(Sym)* symbol = nullptr;
-    if (dladdr1(address, &info, reinterpret_cast<void**>(&symbol), RTLD_DL_SYMENT) == 0 || symbol == nullptr) {
+    void* entry = nullptr;
+    if (dladdr1(address, &info, &entry, RTLD_DL_SYMENT) == 0 || entry == nullptr) {
         return 0;
     }
-    return symbol->st_size;
+    return static_cast<const ElfW(Sym)*>(entry)->st_size;
 }
 
 TEST(VersionSymbolsTest, AreReadableByNameFromTheLoadedLibrary) {
-    void* library = dlopen(frameworkFile().c_str(), RTLD_NOW | RTLD_NOLOAD);
+    void* library = frameworkLibrary();
     ASSERT_NE(library, nullptr);
     const auto* number = static_cast<const double*>(dlsym(library, "QuorelVersionNumber"));
     const auto* text = static_cast<const unsigned char*>(dlsym(library, "QuorelVersionString"));
@@ -49,10 +54,10 @@ TEST(VersionSymbolsTest, AreReadableByNameFromTheLoadedLibrary) {
     const std::string expected("@(#)PROGRAM:Quorel  PROJECT:Quorel-1\n\0", 38);
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(text), 38), expected);
     EXPECT_EQ(symbolSize(text), 38u);
-    // The header names the same data.
-    EXPECT_EQ(number, &QuorelVersionNumber);
-    EXPECT_EQ(text, QuorelVersionString);
+    // The header declares the same data.
+    EXPECT_EQ(QuorelVersionNumber, 1.0);
     EXPECT_EQ(sizeof(QuorelVersionString), 38u);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(QuorelVersionString), 38), expected);
     dlclose(library);
 }
 

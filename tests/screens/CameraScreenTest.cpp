@@ -170,7 +170,7 @@ TEST_F(CameraScreenTest, DropsThePhotoWhenItsStoryboardHasNoReviewScreen) {
     const auto screen = asCameraScreen(storyboard->instantiateViewControllerWithIdentifier("CameraViewController"));
     ASSERT_TRUE(screen);
     host.root->presentViewController(screen, false, nullptr);
-    ASSERT_TRUE(HostApp::pumpUntil([&] { return HostApp::top() == screen; }));
+    ASSERT_TRUE(HostApp::pumpUntil([&] { return HostApp::top() == screen && host.camera->starts() > 0; }));
 
     screen->presentReviewScreen(std::make_shared<UIImage>());
     EXPECT_EQ(screen->presentedViewController(), nullptr);

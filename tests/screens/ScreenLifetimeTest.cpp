@@ -50,11 +50,30 @@ struct Owned {
     std::weak_ptr<DispatchQueue> videoOutputQueue;
 };
 
+// Holds a queue's work until opened, at the latest when the test ends.
+class Gate {
+public:
+    ~Gate() { open(); }
+    void open() { latch_->open(); }
+    // Work that waits for the gate.
+    std::function<void()> wait() const {
+        return [latch = latch_] { latch->wait(60s); };
+    }
+
+private:
+    std::shared_ptr<Latch> latch_ = std::make_shared<Latch>();
+};
+
 class ScreenLifetimeTest : public testing::Test {
 protected:
-    // The road up to the review screen; the camera screen is handed back.
-    std::shared_ptr<CameraViewController> openReviewScreen() {
+    // The road up to the review screen; `beforeTap` sees the camera screen once it runs. The
+    // camera screen is handed back.
+    std::shared_ptr<CameraViewController> openReviewScreen(
+        const std::function<void(CameraViewController&)>& beforeTap = [](CameraViewController&) {}) {
         auto screen = asCameraScreen(host.startCamera());
+        if (screen) {
+            beforeTap(*screen);
+        }
         EXPECT_TRUE(screen && host.sendFrame(HostApp::faceFrame()) && host.capture(HostApp::faceFrame()));
         EXPECT_TRUE(HostApp::pumpUntil(
             [] { return HostApp::classNameOf(HostApp::top()) == "Quorel.PhotoViewController"; }));
@@ -78,22 +97,19 @@ TEST_F(ScreenLifetimeTest, ApprovalReleasesTheCameraScreenItsViewModelSessionAnd
 }
 
 TEST_F(ScreenLifetimeTest, AStopThatRunsAfterTheViewModelWentWritesSelfIsNil) {
-    auto gate = std::make_shared<Latch>();
+    Gate gate;
     std::shared_ptr<DispatchQueue> sessionQueue;
-    std::unique_ptr<Owned> owned;
-    {
-        const auto screen = asCameraScreen(host.startCamera());
-        ASSERT_TRUE(screen);
-        sessionQueue = screen->cameraMasterViewModel->sessionQueue.value();
+    const Owned owned(openReviewScreen([&](CameraViewController& screen) {
+        sessionQueue = screen.cameraMasterViewModel->sessionQueue.value();
         // Session work waits from here on: the stop that the review screen's cover queues too.
-        sessionQueue->async([gate] { gate->wait(60s); });
-        owned = std::make_unique<Owned>(openReviewScreen());
-    }
+        sessionQueue->async(gate.wait());
+    }));
+    ASSERT_TRUE(sessionQueue);
     ASSERT_TRUE(SimulatedScreen::tapButton("approve"));
-    ASSERT_TRUE(HostApp::pumpUntil([&] { return owned->screen.expired() && owned->viewModel.expired(); }));
+    ASSERT_TRUE(HostApp::pumpUntil([&] { return owned.screen.expired() && owned.viewModel.expired(); }));
 
     StdoutCapture out;
-    gate->open();
+    gate.open();
     auto done = std::make_shared<std::atomic<bool>>(false);
     sessionQueue->async([done] { done->store(true); });
     ASSERT_TRUE(HostApp::pumpUntil([&] { return done->load(); }));
@@ -193,7 +209,7 @@ TEST_F(ScreenLifetimeTest, ReleasedOnTheVideoOutputQueueByAFrameInFlight) {
 }
 
 TEST_F(ScreenLifetimeTest, ReleasedOnTheSessionQueueByTheQueuedOutputSetup) {
-    auto gate = std::make_shared<Latch>();
+    Gate gate;
     std::weak_ptr<CameraViewController> weakScreen;
     std::weak_ptr<CameraMasterViewModel> viewModel;
     {
@@ -205,7 +221,7 @@ TEST_F(ScreenLifetimeTest, ReleasedOnTheSessionQueueByTheQueuedOutputSetup) {
         ASSERT_TRUE(screen);
         weakScreen = screen;
         viewModel = screen->cameraMasterViewModel;
-        screen->cameraMasterViewModel->sessionQueue.value()->async([gate] { gate->wait(60s); });
+        screen->cameraMasterViewModel->sessionQueue.value()->async(gate.wait());
         // Loading the view queues the camera setups behind the gate.
         host.root->presentViewController(screen, true, nullptr);
         ASSERT_TRUE(HostApp::pumpUntil([&] { return HostApp::top() == screen; }));
@@ -213,7 +229,7 @@ TEST_F(ScreenLifetimeTest, ReleasedOnTheSessionQueueByTheQueuedOutputSetup) {
     releaseTheScreens();
     RunLoop::main().drain();
     EXPECT_FALSE(weakScreen.expired());
-    gate->open();
+    gate.open();
     EXPECT_TRUE(HostApp::pumpUntil([&] { return weakScreen.expired() && viewModel.expired(); }));
 }
 
