@@ -34,7 +34,8 @@ function(quorel_install_includes target)
     ${wrapped} "$<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}>")
 endfunction()
 
-# A framework: its library and everything else in its bundle folder, side by side.
+# A framework: its library and everything else in its bundle folder, side by side, and its
+# public headers.
 function(quorel_install_framework target)
   get_target_property(bundle ${target} LIBRARY_OUTPUT_DIRECTORY)
   get_filename_component(bundleName ${bundle} NAME)
@@ -51,6 +52,7 @@ function(quorel_install_framework target)
     LIBRARY DESTINATION ${destination} NAMELINK_COMPONENT Development)
   install(DIRECTORY ${bundle}/ DESTINATION ${destination}
     PATTERN "lib${target}.so*" EXCLUDE)
+  install(DIRECTORY ${PROJECT_SOURCE_DIR}/frameworks/${target}/include/ DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
 endfunction()
 
 set(quorel_platform_targets)
@@ -65,8 +67,6 @@ install(TARGETS ${quorel_platform_targets} EXPORT QuorelTargets
   LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR})
 
 quorel_install_framework(Quorel)
-install(DIRECTORY ${PROJECT_SOURCE_DIR}/frameworks/Quorel/include/Quorel
-  DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
 if(TARGET Quillanstrove)
   quorel_install_framework(Quillanstrove)
 endif()

@@ -82,6 +82,7 @@ std::optional<int> DemoScript::step() {
         case State::waitingForCamera:
             // The camera screen counts as shown once its preview shows the camera's picture.
             if (camera && top == camera && shownImage(camera->view())) {
+                shownCamera_ = camera;
                 log_.event("Camera screen shown with the live preview", "camera");
                 nextTap_ = now + tapEvery_;
                 state_ = State::aiming;

@@ -28,6 +28,10 @@ public:
     // was approved and written, 1 when the attempts ran out (or the flow stalled).
     std::optional<int> step();
 
+    // Whether the camera screen the framework showed has gone (its session stopped, no frame in
+    // work).
+    bool cameraScreenReleased() const { return shownCamera_.expired(); }
+
 private:
     using Clock = std::chrono::steady_clock;
     enum class State { waitingForCamera, aiming, awaitingOutcome, readingAlert, reviewing, backToCamera, closing, leaving };
@@ -48,6 +52,7 @@ private:
     Clock::time_point actAt_;
     int taps_ = 0;
     int retakes_ = 0;
+    std::weak_ptr<UIViewController> shownCamera_;
     std::shared_ptr<UIImage> photo_;
     bool written_ = false;
 };

@@ -64,6 +64,9 @@ int runDemo(const DemoOptions& options, const DemoCamera& camera) {
     while (!(status = script.step())) {
         RunLoop::main().runFor(std::chrono::milliseconds(5));
     }
+    // Let the framework's screens finish their work before the process exits: a frame still in
+    // the face detector when static destructors run would find the detector's cache gone.
+    RunLoop::main().runUntil([&] { return script.cameraScreenReleased(); }, std::chrono::seconds(10));
     // The delegate refers to the script, which ends here.
     entry->setDelegate(nullptr);
     entry->setPresentingViewController(nullptr);

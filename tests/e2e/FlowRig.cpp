@@ -88,6 +88,10 @@ FlowRig::~FlowRig() {
         root_->dismissViewControllerAnimated(false, nullptr);
         waitUntilClosed();
     }
+    // No frame may be in work when the test process exits: the face detector's cache does not
+    // outlive the static destructors that run then.
+    RunLoop::main().runUntil([&] { return lastCameraScreen_.expired(); }, kPatience);
+    waitForCameraToStop();
     QuorelInit::shared()->setDelegate(nullptr);
     QuorelInit::shared()->setPresentingViewController(nullptr);
     SimulatedScreen::reset();
@@ -116,6 +120,9 @@ bool FlowRig::waitForCameraScreen() {
     return RunLoop::main().runUntil(
         [&] {
             const auto camera = cameraScreen();
+            if (camera) {
+                lastCameraScreen_ = camera;
+            }
             return camera && SimulatedScreen::topViewController() == camera && camera->isViewLoaded() &&
                    shownImage(camera->view());
         },

@@ -34,7 +34,8 @@ public:
     // Installs the camera at `framesPerSecond` and shows the host's window; the camera films
     // the scene.
     explicit FlowRig(double framesPerSecond = 60);
-    // Closes whatever is presented and puts the simulated device back as a process starts.
+    // Closes whatever is presented, waits for the camera screens to go and the camera to stop,
+    // and puts the simulated device back as a process starts.
     ~FlowRig();
     FlowRig(const FlowRig&) = delete;
     FlowRig& operator=(const FlowRig&) = delete;
@@ -92,4 +93,5 @@ private:
     const std::shared_ptr<Film> film_ = std::make_shared<Film>();
     std::shared_ptr<UIWindow> window_;
     std::shared_ptr<UIViewController> root_;
+    std::weak_ptr<UIViewController> lastCameraScreen_;
 };

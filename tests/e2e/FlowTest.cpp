@@ -237,6 +237,8 @@ struct HeldCase {
     UIImageOrientation turn;
 };
 
+void PrintTo(const HeldCase& held, std::ostream* out) { *out << held.name; }
+
 class DeviceHeld : public Flow, public testing::WithParamInterface<HeldCase> {};
 
 TEST_P(DeviceHeld, FindsTheFaceAndGivesThePhotoAsHeldInPortrait) {
