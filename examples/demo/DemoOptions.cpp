@@ -38,9 +38,14 @@ DemoOptions::Parsed DemoOptions::parse(int argc, char** argv) {
                    "Pictures (PNG or JPEG) the front camera plays in a loop instead of the samples")
         ->expected(1, -1);
     app.add_option("--fps", options.fps, "Camera frames per second")->check(CLI::Range(1.0, 240.0))->capture_default_str();
-    app.add_option("--orientation", options.orientation, "How the device is held")
-        ->transform(CLI::CheckedTransformer(kOrientations))
-        ->default_str("portrait");
+    std::string orientation = "portrait";
+    std::vector<std::string> orientationNames;
+    for (const auto& [name, value] : kOrientations) {
+        orientationNames.push_back(name);
+    }
+    app.add_option("--orientation", orientation, "How the device is held")
+        ->check(CLI::IsMember(orientationNames))
+        ->capture_default_str();
     app.add_option("--scale", options.scale, "Screen scale (pixels per point)")
         ->check(CLI::Range(1.0, 4.0))
         ->capture_default_str();
@@ -48,10 +53,10 @@ DemoOptions::Parsed DemoOptions::parse(int argc, char** argv) {
         ->check(CLI::Range(0.05, 60.0))
         ->capture_default_str();
     app.add_option("--retake", options.retake, "Review screens to retake before approving one")
-        ->check(CLI::NonNegativeNumber)
+        ->check(CLI::Range(0, 1000))
         ->capture_default_str();
     app.add_option("--attempts", options.attempts, "Taps on the capture button before giving up")
-        ->check(CLI::PositiveNumber)
+        ->check(CLI::Range(1, 1000))
         ->capture_default_str();
     app.add_flag("--quiet", options.quiet, "Hide the framework's per-frame diagnostic lines");
     app.add_option("--screenshots", options.screenshots,
@@ -65,5 +70,6 @@ DemoOptions::Parsed DemoOptions::parse(int argc, char** argv) {
         const int status = app.exit(error);
         return {std::nullopt, status == 0 ? 0 : 2};
     }
+    options.orientation = kOrientations.at(orientation);
     return {options, 0};
 }

@@ -4,10 +4,10 @@
 
 #include "HostViewController.h"
 #include "Quorel/PhotoViewController.h"
+#include "ShownImage.h"
 #include "simulator/SimulatedScreen.h"
 #include "uikit/UIAlertController.h"
 #include "uikit/UIImage.h"
-#include "uikit/UIImageView.h"
 #include "uikit/UIView.h"
 
 namespace {
@@ -20,20 +20,6 @@ const char* const kAlertAnswer = "Ok";
 
 // How long a screen may take to come after what brings it.
 constexpr auto kPatience = std::chrono::seconds(10);
-
-// The first image shown in the view's tree (depth first): the camera's preview or the photo.
-std::shared_ptr<UIImage> shownImage(const std::shared_ptr<UIView>& view) {
-    if (const auto imageView = std::dynamic_pointer_cast<UIImageView>(view);
-        imageView && imageView->image() && imageView->image()->CGImage()) {
-        return imageView->image();
-    }
-    for (const auto& subview : view->subviews()) {
-        if (auto image = shownImage(subview)) {
-            return image;
-        }
-    }
-    return nullptr;
-}
 
 std::string pixelSize(const UIImage& image) {
     const auto size = image.size();
@@ -81,7 +67,7 @@ std::optional<int> DemoScript::step() {
     switch (state_) {
         case State::waitingForCamera:
             // The camera screen counts as shown once its preview shows the camera's picture.
-            if (camera && top == camera && shownImage(camera->view())) {
+            if (camera && top == camera && ShownImage::in(camera->view())) {
                 shownCamera_ = camera;
                 log_.event("Camera screen shown with the live preview", "camera");
                 nextTap_ = now + tapEvery_;
@@ -114,7 +100,7 @@ std::optional<int> DemoScript::step() {
                 actAt_ = now + lookTime_;
                 state_ = State::readingAlert;
             } else if (const auto review = std::dynamic_pointer_cast<PhotoViewController>(top)) {
-                if (const auto photo = shownImage(review->view())) {
+                if (const auto photo = ShownImage::in(review->view())) {
                     log_.event("Review screen shown with the photo, " + pixelSize(*photo), "review");
                     actAt_ = now + lookTime_;
                     state_ = State::reviewing;

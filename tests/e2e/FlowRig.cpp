@@ -5,6 +5,7 @@
 
 #include "Quorel/PhotoViewController.h"
 #include "Quorel/QuorelInit.h"
+#include "ShownImage.h"
 #include "avfoundation/AVCaptureDevicePosition.h"
 #include "coregraphics/CGImageCodec.h"
 #include "dispatch/RunLoop.h"
@@ -15,7 +16,6 @@
 #include "simulator/SimulatedScreen.h"
 #include "uikit/UIAlertController.h"
 #include "uikit/UIImage.h"
-#include "uikit/UIImageView.h"
 #include "uikit/UIView.h"
 #include "uikit/UIViewController.h"
 #include "uikit/UIWindow.h"
@@ -103,19 +103,6 @@ void FlowRig::show(Picture picture) { film_->showing.store(picture); }
 
 std::shared_ptr<UIViewController> FlowRig::cameraScreen() const { return root_->presentedViewController(); }
 
-std::shared_ptr<UIImage> FlowRig::shownImage(const std::shared_ptr<UIView>& view) {
-    if (const auto imageView = std::dynamic_pointer_cast<UIImageView>(view);
-        imageView && imageView->image() && imageView->image()->CGImage()) {
-        return imageView->image();
-    }
-    for (const auto& subview : view->subviews()) {
-        if (auto image = shownImage(subview)) {
-            return image;
-        }
-    }
-    return nullptr;
-}
-
 bool FlowRig::waitForCameraScreen() {
     return RunLoop::main().runUntil(
         [&] {
@@ -124,7 +111,7 @@ bool FlowRig::waitForCameraScreen() {
                 lastCameraScreen_ = camera;
             }
             return camera && SimulatedScreen::topViewController() == camera && camera->isViewLoaded() &&
-                   shownImage(camera->view());
+                   ShownImage::in(camera->view());
         },
         kPatience);
 }
@@ -156,11 +143,11 @@ bool FlowRig::waitForPreviews(Picture picture, int count) {
     if (!camera) {
         return false;
     }
-    std::shared_ptr<UIImage> last = shownImage(camera->view());
+    std::shared_ptr<UIImage> last = ShownImage::in(camera->view());
     int seen = 0;
     return RunLoop::main().runUntil(
         [&] {
-            auto preview = shownImage(camera->view());
+            auto preview = ShownImage::in(camera->view());
             if (preview && preview != last) {
                 last = std::move(preview);
                 seen += identify(*last) == picture ? 1 : 0;
@@ -183,10 +170,10 @@ std::shared_ptr<PhotoViewController> FlowRig::waitForReview() {
     RunLoop::main().runUntil(
         [&] {
             review = std::dynamic_pointer_cast<PhotoViewController>(SimulatedScreen::topViewController());
-            return review && review->isViewLoaded() && shownImage(review->view());
+            return review && review->isViewLoaded() && ShownImage::in(review->view());
         },
         kPatience);
-    return review && review->isViewLoaded() && shownImage(review->view()) ? review : nullptr;
+    return review && review->isViewLoaded() && ShownImage::in(review->view()) ? review : nullptr;
 }
 
 bool FlowRig::waitUntilClosed() {

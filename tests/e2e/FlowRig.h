@@ -15,7 +15,6 @@
 class PhotoViewController;
 class UIAlertController;
 class UIImage;
-class UIView;
 class UIViewController;
 class UIWindow;
 
@@ -70,9 +69,6 @@ public:
 
     // Shows `picture`, waits until the flow has looked at it and taps the capture button.
     bool capture(Picture picture);
-
-    // The first image shown in the view's tree, depth first: the preview or the photo.
-    static std::shared_ptr<UIImage> shownImage(const std::shared_ptr<UIView>& view);
 
 private:
     // Any thread: what the camera films, shared with its frame generator, which may outlive

@@ -10,6 +10,7 @@
 #include "PhotoCollector.h"
 #include "ProcessStats.h"
 #include "Quorel/Quorel.h"
+#include "ShownImage.h"
 #include "coregraphics/CGImageCodec.h"
 #include "coremedia/CMSampleBuffer.h"
 #include "dispatch/DispatchQueue.h"
@@ -71,7 +72,7 @@ TEST_F(Flow, ApprovedPhotoReachesTheDelegateOnceOnTheMainThread) {
     start();
     const auto review = takePhoto();
     ASSERT_NE(review, nullptr);
-    const auto shown = FlowRig::shownImage(review->view());
+    const auto shown = ShownImage::in(review->view());
     EXPECT_TRUE(photos->photos.empty()) << "nothing reaches the host before approval";
 
     ASSERT_TRUE(SimulatedScreen::tapButton(kApprove));
@@ -116,7 +117,7 @@ TEST_F(Flow, RetakeThenApproveDeliversTheSecondPhoto) {
     start();
     const auto first = takePhoto();
     ASSERT_NE(first, nullptr);
-    const auto firstPhoto = FlowRig::shownImage(first->view());
+    const auto firstPhoto = ShownImage::in(first->view());
     ASSERT_TRUE(SimulatedScreen::tapButton(kRetake));
     ASSERT_TRUE(rig.waitForCameraScreenOnTop());
     EXPECT_TRUE(photos->photos.empty());
@@ -124,7 +125,7 @@ TEST_F(Flow, RetakeThenApproveDeliversTheSecondPhoto) {
     const auto second = takePhoto();
     ASSERT_NE(second, nullptr);
     EXPECT_NE(second, first) << "each photo gets a new review screen";
-    const auto secondPhoto = FlowRig::shownImage(second->view());
+    const auto secondPhoto = ShownImage::in(second->view());
     EXPECT_NE(secondPhoto, firstPhoto);
     ASSERT_TRUE(SimulatedScreen::tapButton(kApprove));
     ASSERT_TRUE(rig.waitUntilClosed());
