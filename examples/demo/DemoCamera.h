@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -19,12 +20,17 @@ public:
     static std::optional<DemoCamera> load(const DemoOptions& options, std::string& error);
 
     // Puts the camera on the simulated device as its front camera.
-    void install() const;
+    void install();
+    // Whether a capture session still runs it (its camera thread has not ended).
+    bool isRunning() const;
 
 private:
+    class Film;
+
     DemoCamera(std::vector<CGImageRef> pictures, double fps, std::size_t framesPerPicture);
 
     std::vector<CGImageRef> pictures_;
     double fps_;
     std::size_t framesPerPicture_;
+    std::shared_ptr<Film> film_;
 };

@@ -39,7 +39,7 @@ UIInterfaceOrientation statusBarFor(UIDeviceOrientation orientation) {
     }
 }
 
-int runDemo(const DemoOptions& options, const DemoCamera& camera) {
+int runDemo(const DemoOptions& options, DemoCamera& camera) {
     SimulatedDevice::setScreenScale(options.scale);
     SimulatedDevice::setOrientation(options.orientation);
     SimulatedDevice::setStatusBarOrientation(statusBarFor(options.orientation));
@@ -64,9 +64,11 @@ int runDemo(const DemoOptions& options, const DemoCamera& camera) {
     while (!(status = script.step())) {
         RunLoop::main().runFor(std::chrono::milliseconds(5));
     }
-    // Let the framework's screens finish their work before the process exits: a frame still in
-    // the face detector when static destructors run would find the detector's cache gone.
-    RunLoop::main().runUntil([&] { return script.cameraScreenReleased(); }, std::chrono::seconds(10));
+    // Let the framework's screens finish their work and the camera stop before the process
+    // exits: the platform's singletons (the face detector's cache, the device) do not outlive
+    // the static destructors that run then.
+    RunLoop::main().runUntil([&] { return script.cameraScreenReleased() && !camera.isRunning(); },
+                             std::chrono::seconds(10));
     // The delegate refers to the script, which ends here.
     entry->setDelegate(nullptr);
     entry->setPresentingViewController(nullptr);
@@ -83,7 +85,7 @@ int main(int argc, char** argv) {
     const DemoOptions& options = *parsed.options;
 
     std::string error;
-    const auto camera = DemoCamera::load(options, error);
+    auto camera = DemoCamera::load(options, error);
     if (!camera) {
         std::fprintf(stderr, "quorel-demo: %s\n", error.c_str());
         return 2;
