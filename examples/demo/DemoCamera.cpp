@@ -1,11 +1,12 @@
 #include "DemoCamera.h"
 
+#include "CountedFrameSource.h"
+
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
-#include <mutex>
 
 #include "avfoundation/AVCaptureDevicePosition.h"
 #include "coregraphics/CGImageCodec.h"
@@ -43,37 +44,6 @@ CGImageRef readPicture(const std::string& path, std::string& error) {
 
 }  // namespace
 
-// Any thread.
-// The pictures on film, and a count of the camera threads that play them.
-class DemoCamera::Film final : public AVCaptureFrameSource {
-public:
-    explicit Film(std::shared_ptr<PictureFrameSource> pictures) : pictures_(std::move(pictures)) {}
-
-    void willRun() override {
-        {
-            std::lock_guard lock(mutex_);
-            ++running_;
-        }
-        pictures_->willRun();
-    }
-
-    void run(AVCaptureDevicePosition position, AVCaptureFrameSink& sink, std::stop_token stop) override {
-        pictures_->run(position, sink, std::move(stop));
-        std::lock_guard lock(mutex_);
-        --running_;
-    }
-
-    bool isRunning() const {
-        std::lock_guard lock(mutex_);
-        return running_ > 0;
-    }
-
-private:
-    const std::shared_ptr<PictureFrameSource> pictures_;
-    mutable std::mutex mutex_;
-    int running_ = 0;
-};
-
 DemoCamera::DemoCamera(std::vector<CGImageRef> pictures, double fps, std::size_t framesPerPicture)
     : pictures_(std::move(pictures)), fps_(fps), framesPerPicture_(framesPerPicture) {}
 
@@ -92,7 +62,7 @@ std::optional<DemoCamera> DemoCamera::load(const DemoOptions& options, std::stri
 }
 
 void DemoCamera::install() {
-    film_ = std::make_shared<Film>(std::make_shared<PictureFrameSource>(pictures_, fps_, framesPerPicture_));
+    film_ = std::make_shared<CountedFrameSource>(std::make_shared<PictureFrameSource>(pictures_, fps_, framesPerPicture_));
     SimulatedCameras::install(AVCaptureDevicePosition::front, film_);
 }
 

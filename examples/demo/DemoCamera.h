@@ -9,6 +9,8 @@
 #include "DemoOptions.h"
 #include "coregraphics/CGImage.h"
 
+class CountedFrameSource;
+
 // Main thread.
 // The simulated front camera the demo films with: the pictures it plays in a loop and how many
 // frames each one lasts.
@@ -25,12 +27,10 @@ public:
     bool isRunning() const;
 
 private:
-    class Film;
-
     DemoCamera(std::vector<CGImageRef> pictures, double fps, std::size_t framesPerPicture);
 
     std::vector<CGImageRef> pictures_;
     double fps_;
     std::size_t framesPerPicture_;
-    std::shared_ptr<Film> film_;
+    std::shared_ptr<CountedFrameSource> film_;
 };

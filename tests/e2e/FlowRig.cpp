@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "Quorel/PhotoViewController.h"
+#include "CountedFrameSource.h"
 #include "Quorel/QuorelInit.h"
 #include "ShownImage.h"
 #include "avfoundation/AVCaptureDevicePosition.h"
@@ -70,13 +71,13 @@ const CGImageRef& FlowRig::picture(Picture picture) {
 }
 
 FlowRig::FlowRig(double framesPerSecond) {
-    SimulatedCameras::install(AVCaptureDevicePosition::front,
-                              std::make_shared<GeneratedFrameSource>(
-                                  [film = film_](std::uint64_t) {
-                                      ++film->framesMade;
-                                      return film->frameFor(film->showing.load());
-                                  },
-                                  framesPerSecond));
+    camera_ = std::make_shared<CountedFrameSource>(std::make_shared<GeneratedFrameSource>(
+        [film = film_](std::uint64_t) {
+            ++film->framesMade;
+            return film->frameFor(film->showing.load());
+        },
+        framesPerSecond));
+    SimulatedCameras::install(AVCaptureDevicePosition::front, camera_);
     window_ = UIWindow::create();
     root_ = std::make_shared<UIViewController>();
     window_->setRootViewController(root_);
@@ -181,20 +182,7 @@ bool FlowRig::waitUntilClosed() {
 }
 
 bool FlowRig::waitForCameraToStop() {
-    // Several frame intervals of the slowest camera a test installs.
-    constexpr auto kQuiet = std::chrono::milliseconds(300);
-    auto frames = framesMade();
-    auto since = std::chrono::steady_clock::now();
-    return RunLoop::main().runUntil(
-        [&] {
-            const auto now = std::chrono::steady_clock::now();
-            if (const auto made = framesMade(); made != frames) {
-                frames = made;
-                since = now;
-            }
-            return now - since >= kQuiet;
-        },
-        kPatience);
+    return RunLoop::main().runUntil([&] { return !camera_->isRunning(); }, kPatience);
 }
 
 bool FlowRig::capture(Picture picture) {

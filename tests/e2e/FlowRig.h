@@ -12,6 +12,7 @@
 #include "corevideo/CVPixelBuffer.h"
 #include "uikit/UIImageOrientation.h"
 
+class CountedFrameSource;
 class PhotoViewController;
 class UIAlertController;
 class UIImage;
@@ -64,7 +65,7 @@ public:
     std::shared_ptr<PhotoViewController> waitForReview();
     // The host's root presents nothing.
     bool waitUntilClosed();
-    // The camera has made no frame for a while: no session runs it.
+    // No session runs the camera any more: its threads have finished.
     bool waitForCameraToStop();
 
     // Shows `picture`, waits until the flow has looked at it and taps the capture button.
@@ -87,6 +88,7 @@ private:
     Picture identify(const UIImage& preview);
 
     const std::shared_ptr<Film> film_ = std::make_shared<Film>();
+    std::shared_ptr<CountedFrameSource> camera_;
     std::shared_ptr<UIWindow> window_;
     std::shared_ptr<UIViewController> root_;
     std::weak_ptr<UIViewController> lastCameraScreen_;

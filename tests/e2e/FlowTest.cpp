@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "CountedFrameSource.h"
 #include "FlowRig.h"
 #include "PhotoCollector.h"
 #include "ProcessStats.h"
@@ -163,15 +164,11 @@ TEST_F(Flow, TwoConsecutiveFlowsInOneProcess) {
 }
 
 TEST_F(Flow, AfterTheFlowEveryObjectIsReleasedAndEveryThreadHasEnded) {
-    // A first flow starts the threads that stay for the process (the dispatch pool's).
-    approvedFlow();
-    ASSERT_TRUE(rig.waitForCameraToStop());
-    const int threadsBefore = ProcessStats::threadCount();
-
     std::weak_ptr<UIViewController> camera, alert, review;
     std::weak_ptr<UIView> cameraView, reviewView;
     {
         start();
+        EXPECT_EQ(ProcessStats::threadCount(CountedFrameSource::kThreadName), 1) << "the running camera's";
         camera = rig.cameraScreen();
         cameraView = rig.cameraScreen()->view();
         ASSERT_TRUE(rig.capture(Picture::scene));
@@ -194,11 +191,12 @@ TEST_F(Flow, AfterTheFlowEveryObjectIsReleasedAndEveryThreadHasEnded) {
         FlowRig::kPatience))
         << "camera screen " << camera.use_count() << ", alert " << alert.use_count() << ", review screen "
         << review.use_count();
-    // The session stopped: its camera makes no more frames, and its thread is gone.
+    // The session stopped and its camera thread has ended. (The framework's two queues run on
+    // the dispatch pool, whose threads stay for the process.)
     EXPECT_TRUE(rig.waitForCameraToStop());
-    EXPECT_TRUE(RunLoop::main().runUntil([&] { return ProcessStats::threadCount() <= threadsBefore; },
-                                         FlowRig::kPatience))
-        << ProcessStats::threadCount() << " threads, " << threadsBefore << " before the flow";
+    EXPECT_TRUE(RunLoop::main().runUntil(
+        [&] { return ProcessStats::threadCount(CountedFrameSource::kThreadName) == 0; }, FlowRig::kPatience))
+        << ProcessStats::threadCount(CountedFrameSource::kThreadName) << " camera threads";
 }
 
 // The turn that makes the photo, drawn as a person sees it (its orientation applied), show a

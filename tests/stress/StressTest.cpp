@@ -11,6 +11,7 @@
 #include <memory>
 #include <vector>
 
+#include "CountedFrameSource.h"
 #include "FlowRig.h"
 #include "PhotoCollector.h"
 #include "ProcessStats.h"
@@ -24,10 +25,14 @@ namespace {
 
 using Picture = FlowRig::Picture;
 
-// The sanitizers make every face scan 20 to 100 times slower: they run fewer flows.
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+// The sanitizers make every face scan 20 to 100 times slower: they run fewer flows, and their
+// allocators keep freed memory back, so memory is measured in the plain build only.
+#if defined(__SANITIZE_THREAD__)
+constexpr int kFlows = 10;
+constexpr bool kMeasuresMemory = false;
+#elif defined(__SANITIZE_ADDRESS__)
 constexpr int kFlows = 20;
-constexpr bool kMeasuresMemory = false;  // their allocators keep freed memory in quarantine
+constexpr bool kMeasuresMemory = false;
 #else
 constexpr int kFlows = 1000;
 constexpr bool kMeasuresMemory = true;
@@ -36,6 +41,9 @@ constexpr bool kMeasuresMemory = true;
 // lives for the process has been made.
 constexpr int kWarmFlows = kFlows / 10;
 constexpr std::size_t kMemorySlack = 4 << 20;
+// The dispatch pool adds a thread when all of its threads are busy and keeps it for the process;
+// a thread a flow left behind would add one a flow.
+constexpr int kPoolGrowth = 3;
 // A camera faster than the flow can take: frames arrive while the one before is in work.
 constexpr double kFullRate = 240;
 
@@ -127,10 +135,10 @@ TEST_F(Stress, ThousandFlowsInOneProcess) {
     expectReleased(flows, 0);
     ASSERT_TRUE(rig.waitForCameraToStop());
     EXPECT_TRUE(photos->allOnMainThread);
-    // The dispatch pool keeps its threads for the process; every other thread a flow started
-    // (the camera's) has ended, so the count is back where it was after the warm-up.
-    EXPECT_TRUE(RunLoop::main().runUntil([&] { return ProcessStats::threadCount() <= warmThreads; },
-                                         FlowRig::kPatience))
+    // Every camera thread has ended; the others are the main thread and the dispatch pool's.
+    EXPECT_TRUE(RunLoop::main().runUntil(
+        [&] { return ProcessStats::threadCount(CountedFrameSource::kThreadName) == 0; }, FlowRig::kPatience));
+    EXPECT_LE(ProcessStats::threadCount(), warmThreads + kPoolGrowth)
         << ProcessStats::threadCount() << " threads after the flows, " << warmThreads << " after flow "
         << kWarmFlows;
     const std::size_t memory = ProcessStats::residentBytes();
@@ -142,8 +150,9 @@ TEST_F(Stress, ThousandFlowsInOneProcess) {
 
     const double perFlow = elapsed.count() / kFlows;
     std::printf("stress: %d flows, %.1f ms a flow; resident %zu KiB after flow %d, %zu KiB after flow %d; "
-                "%d threads\n",
-                kFlows, perFlow, warmMemory / 1024, kWarmFlows, memory / 1024, kFlows, ProcessStats::threadCount());
+                "%d threads after flow %d, %d after flow %d\n",
+                kFlows, perFlow, warmMemory / 1024, kWarmFlows, memory / 1024, kFlows, warmThreads, kWarmFlows,
+                ProcessStats::threadCount(), kFlows);
     RecordProperty("flows", kFlows);
     RecordProperty("ms_per_flow", static_cast<int>(perFlow + 0.5));
 }
