@@ -1,6 +1,10 @@
 #include "CountedFrameSource.h"
 
-#include <pthread.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
 
 void CountedFrameSource::willRun() {
     {
@@ -11,7 +15,10 @@ void CountedFrameSource::willRun() {
 }
 
 void CountedFrameSource::run(AVCaptureDevicePosition position, AVCaptureFrameSink& sink, std::stop_token stop) {
-    pthread_setname_np(pthread_self(), kThreadName);
+    {
+        std::lock_guard lock(mutex_);
+        threads_.push_back(::gettid());
+    }
     frames_->run(position, sink, std::move(stop));
     std::lock_guard lock(mutex_);
     --running_;
@@ -20,4 +27,12 @@ void CountedFrameSource::run(AVCaptureDevicePosition position, AVCaptureFrameSin
 bool CountedFrameSource::isRunning() const {
     std::lock_guard lock(mutex_);
     return running_ > 0;
+}
+
+int CountedFrameSource::livingThreads() {
+    std::lock_guard lock(mutex_);
+    std::erase_if(threads_, [](pid_t thread) {
+        return !std::filesystem::exists("/proc/self/task/" + std::to_string(thread));
+    });
+    return static_cast<int>(threads_.size());
 }

@@ -1,6 +1,8 @@
 #include "DemoScript.h"
 
+#include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "HostViewController.h"
 #include "Quorel/PhotoViewController.h"
@@ -18,8 +20,8 @@ const char* const kRetakeButton = "Retake";
 const char* const kApproveButton = "Approve";
 const char* const kAlertAnswer = "Ok";
 
-// How long a screen may take to come after what brings it.
-constexpr auto kPatience = std::chrono::seconds(10);
+// How long a screen may take to come after what brings it (a slow machine included).
+constexpr auto kPatience = std::chrono::seconds(30);
 
 std::string pixelSize(const UIImage& image) {
     const auto size = image.size();

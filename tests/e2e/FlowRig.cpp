@@ -181,6 +181,8 @@ bool FlowRig::waitUntilClosed() {
     return RunLoop::main().runUntil([&] { return !root_->presentedViewController(); }, kPatience);
 }
 
+int FlowRig::cameraThreads() const { return camera_->livingThreads(); }
+
 bool FlowRig::waitForCameraToStop() {
     return RunLoop::main().runUntil([&] { return !camera_->isRunning(); }, kPatience);
 }

@@ -65,8 +65,10 @@ public:
     std::shared_ptr<PhotoViewController> waitForReview();
     // The host's root presents nothing.
     bool waitUntilClosed();
-    // No session runs the camera any more: its threads have finished.
+    // No session runs the camera any more: its threads have finished their runs.
     bool waitForCameraToStop();
+    // The camera threads that still exist.
+    int cameraThreads() const;
 
     // Shows `picture`, waits until the flow has looked at it and taps the capture button.
     bool capture(Picture picture);

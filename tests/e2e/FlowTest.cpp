@@ -6,10 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "CountedFrameSource.h"
 #include "FlowRig.h"
 #include "PhotoCollector.h"
-#include "ProcessStats.h"
 #include "Quorel/Quorel.h"
 #include "ShownImage.h"
 #include "coregraphics/CGImageCodec.h"
@@ -168,7 +166,7 @@ TEST_F(Flow, AfterTheFlowEveryObjectIsReleasedAndEveryThreadHasEnded) {
     std::weak_ptr<UIView> cameraView, reviewView;
     {
         start();
-        EXPECT_EQ(ProcessStats::threadCount(CountedFrameSource::kThreadName), 1) << "the running camera's";
+        EXPECT_EQ(rig.cameraThreads(), 1) << "the running camera's";
         camera = rig.cameraScreen();
         cameraView = rig.cameraScreen()->view();
         ASSERT_TRUE(rig.capture(Picture::scene));
@@ -195,8 +193,8 @@ TEST_F(Flow, AfterTheFlowEveryObjectIsReleasedAndEveryThreadHasEnded) {
     // the dispatch pool, whose threads stay for the process.)
     EXPECT_TRUE(rig.waitForCameraToStop());
     EXPECT_TRUE(RunLoop::main().runUntil(
-        [&] { return ProcessStats::threadCount(CountedFrameSource::kThreadName) == 0; }, FlowRig::kPatience))
-        << ProcessStats::threadCount(CountedFrameSource::kThreadName) << " camera threads";
+        [&] { return rig.cameraThreads() == 0; }, FlowRig::kPatience))
+        << rig.cameraThreads() << " camera threads";
 }
 
 // The turn that makes the photo, drawn as a person sees it (its orientation applied), show a

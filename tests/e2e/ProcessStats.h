@@ -3,30 +3,17 @@
 #include <cstddef>
 #include <filesystem>
 #include <fstream>
-#include <string>
 
 #include <unistd.h>
 
 // Any thread.
-// What the process holds now, read from /proc: its threads (all, or those of a name) and its
-// resident memory.
+// What the process holds now, read from /proc: its threads and its resident memory.
 class ProcessStats {
 public:
     static int threadCount() {
         int count = 0;
         for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/task")) {
             ++count;
-        }
-        return count;
-    }
-
-    // The threads that carry the name.
-    static int threadCount(const std::string& name) {
-        int count = 0;
-        for (const auto& entry : std::filesystem::directory_iterator("/proc/self/task")) {
-            std::string comm;
-            std::getline(std::ifstream(entry.path() / "comm"), comm);
-            count += comm == name ? 1 : 0;
         }
         return count;
     }

@@ -11,7 +11,6 @@
 #include <memory>
 #include <vector>
 
-#include "CountedFrameSource.h"
 #include "FlowRig.h"
 #include "PhotoCollector.h"
 #include "ProcessStats.h"
@@ -137,7 +136,7 @@ TEST_F(Stress, ThousandFlowsInOneProcess) {
     EXPECT_TRUE(photos->allOnMainThread);
     // Every camera thread has ended; the others are the main thread and the dispatch pool's.
     EXPECT_TRUE(RunLoop::main().runUntil(
-        [&] { return ProcessStats::threadCount(CountedFrameSource::kThreadName) == 0; }, FlowRig::kPatience));
+        [&] { return rig.cameraThreads() == 0; }, FlowRig::kPatience));
     EXPECT_LE(ProcessStats::threadCount(), warmThreads + kPoolGrowth)
         << ProcessStats::threadCount() << " threads after the flows, " << warmThreads << " after flow "
         << kWarmFlows;
