@@ -1,10 +1,11 @@
-// A host app that links the installed Quorel framework: it reads the framework's version,
+// A host app that links the installed Quorel framework: it reads the frameworks' versions,
 // presents the camera screen from a window of its own and checks that it came up. The device
 // it runs on has no camera, so the framework reports that and shows the screen without a picture.
 #include <chrono>
 #include <cstdio>
 #include <memory>
 
+#include "Quillanstrove/Quillanstrove.h"
 #include "Quorel/Quorel.h"
 #include "dispatch/RunLoop.h"
 #include "uikit/UIView.h"
@@ -26,6 +27,8 @@ public:
 
 int main() {
     std::printf("Quorel %.1f: %s", QuorelVersionNumber, reinterpret_cast<const char*>(QuorelVersionString));
+    std::printf("Quillanstrove %.1f: %s", QuillanstroveVersionNumber,
+                reinterpret_cast<const char*>(QuillanstroveVersionString));
 
     const auto window = UIWindow::create();
     const auto root = std::make_shared<UIViewController>();
