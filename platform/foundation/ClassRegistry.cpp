@@ -5,7 +5,8 @@
 namespace {
 
 // The root of every hierarchy the runtime knows.
-[[maybe_unused]] const bool registeredNSObject = ClassRegistry::shared().registerClass(runtimeClassOf<NSObject>("NSObject", ""));
+[[maybe_unused]] const bool registeredNSObject =
+    ClassRegistry::shared().registerClass(runtimeClassOf<NSObject>("NSObject", ""));
 
 }  // namespace
 
@@ -29,8 +30,9 @@ const RuntimeClass* ClassRegistry::classNamed(const std::string& name) const {
 
 const RuntimeClass* ClassRegistry::classNamedLocked(const std::string& name) const {
     // The latest registration under a name is the one in force.
-    auto found = std::find_if(classes_.rbegin(), classes_.rend(),
-                              [&](const std::unique_ptr<RuntimeClass>& entry) { return entry->name() == name; });
+    auto found = std::find_if(
+        classes_.rbegin(), classes_.rend(),
+        [&](const std::unique_ptr<RuntimeClass>& entry) { return entry->name() == name; });
     return found == classes_.rend() ? nullptr : found->get();
 }
 
@@ -44,7 +46,8 @@ const RuntimeClass* ClassRegistry::classOf(const NSObject& object) const {
         }
         // The most derived class has the longest superclass chain.
         int depth = 0;
-        for (const RuntimeClass* c = entry.get(); c != nullptr && !c->superclassName().empty() && depth < 64;
+        for (const RuntimeClass* c = entry.get();
+             c != nullptr && !c->superclassName().empty() && depth < 64;
              c = classNamedLocked(c->superclassName())) {
             ++depth;
         }

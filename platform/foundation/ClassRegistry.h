@@ -43,12 +43,15 @@ private:
 //       runtimeClassOf<CameraViewController>("CameraViewController", "UIViewController")
 //           .addOutlet("cameraView", outletOf<CameraViewController, UIView>("UIView",
 //                        &CameraViewController::setCameraView))
-//           .addAction("captureImageClicked:", actionOf(&CameraViewController::captureImageClicked)));
+//           .addAction("captureImageClicked:",
+//                      actionOf(&CameraViewController::captureImageClicked)));
 template <class T>
 RuntimeClass runtimeClassOf(std::string name, std::string superclassName) {
     RuntimeClass::Maker maker;
     if constexpr (std::is_constructible_v<T, const NSCoder&>) {
-        maker = [](const NSCoder& coder) -> std::shared_ptr<NSObject> { return std::make_shared<T>(coder); };
+        maker = [](const NSCoder& coder) -> std::shared_ptr<NSObject> {
+            return std::make_shared<T>(coder);
+        };
     }
     return RuntimeClass(
         std::move(name), std::move(superclassName),
@@ -65,10 +68,12 @@ RuntimeClass runtimeClassOf(std::string name, std::string superclassName) {
 // An outlet of Owner whose setter takes a std::shared_ptr<Value> (the setter decides how it
 // holds it: a weak outlet keeps a std::weak_ptr).
 template <class Owner, class Value>
-RuntimeClass::Outlet outletOf(std::string expectedClass, void (Owner::*setter)(const std::shared_ptr<Value>&),
+RuntimeClass::Outlet outletOf(std::string expectedClass,
+                              void (Owner::*setter)(const std::shared_ptr<Value>&),
                               bool weak = true) {
     return RuntimeClass::Outlet{
-        std::move(expectedClass), weak, [setter](NSObject& owner, const std::shared_ptr<NSObject>& value) {
+        std::move(expectedClass), weak,
+        [setter](NSObject& owner, const std::shared_ptr<NSObject>& value) {
             auto* typedOwner = dynamic_cast<Owner*>(&owner);
             auto typedValue = std::dynamic_pointer_cast<Value>(value);
             if (typedOwner != nullptr && (typedValue != nullptr || value == nullptr)) {
@@ -80,9 +85,10 @@ RuntimeClass::Outlet outletOf(std::string expectedClass, void (Owner::*setter)(c
 // An action of Target taking the sender.
 template <class Target>
 RuntimeClass::Action actionOf(void (Target::*method)(const std::shared_ptr<NSObject>& sender)) {
-    return RuntimeClass::Action{[method](NSObject& target, const std::shared_ptr<NSObject>& sender) {
-        if (auto* typedTarget = dynamic_cast<Target*>(&target)) {
-            (typedTarget->*method)(sender);
-        }
-    }};
+    return RuntimeClass::Action{
+        [method](NSObject& target, const std::shared_ptr<NSObject>& sender) {
+            if (auto* typedTarget = dynamic_cast<Target*>(&target)) {
+                (typedTarget->*method)(sender);
+            }
+        }};
 }

@@ -53,9 +53,11 @@ RuntimeClass& RuntimeClass::addAction(std::string selector, Action action) {
 }
 
 const RuntimeClass::Outlet* RuntimeClass::outlet(const std::string& key) const {
-    return findInChain<Outlet>(*this, [&](const RuntimeClass& c) { return entryIn(c.outlets_, key); });
+    return findInChain<Outlet>(*this,
+                               [&](const RuntimeClass& c) { return entryIn(c.outlets_, key); });
 }
 
 const RuntimeClass::Action* RuntimeClass::action(const std::string& selector) const {
-    return findInChain<Action>(*this, [&](const RuntimeClass& c) { return entryIn(c.actions_, selector); });
+    return findInChain<Action>(
+        *this, [&](const RuntimeClass& c) { return entryIn(c.actions_, selector); });
 }

@@ -7,7 +7,9 @@ namespace {
 // Layout works in points: anything below this is rounding noise.
 constexpr double kTolerance = 1e-7;
 
-bool isZero(double value) { return std::fabs(value) < kTolerance; }
+bool isZero(double value) {
+    return std::fabs(value) < kTolerance;
+}
 
 }  // namespace
 
@@ -29,7 +31,8 @@ LinearEquations::Outcome LinearEquations::add(const Terms& terms, double constan
     }
     std::size_t pivot = unknowns_;
     for (std::size_t i = 0; i < unknowns_; ++i) {
-        if (!isZero(coefficients[i]) && (pivot == unknowns_ || std::fabs(coefficients[i]) > std::fabs(coefficients[pivot]))) {
+        if (!isZero(coefficients[i]) &&
+            (pivot == unknowns_ || std::fabs(coefficients[i]) > std::fabs(coefficients[pivot]))) {
             pivot = i;
         }
     }

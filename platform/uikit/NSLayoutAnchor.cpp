@@ -4,18 +4,23 @@
 #include "uikit/NSLayoutConstraint.h"
 #include "uikit/ViewLayout.h"
 
-std::shared_ptr<NSLayoutConstraint> NSLayoutAnchor::constraintEqualToAnchor(const NSLayoutAnchor& other,
-                                                                            CGFloat constant) const {
+std::shared_ptr<NSLayoutConstraint> NSLayoutAnchor::constraintEqualToAnchor(
+    const NSLayoutAnchor& other, CGFloat constant) const {
     if (ViewLayout::axisOf(attribute_) != ViewLayout::axisOf(other.attribute_) ||
         ViewLayout::isDimension(attribute_) != ViewLayout::isDimension(other.attribute_)) {
-        fatalError("NSLayoutAnchor: a constraint cannot tie anchors of different axes", __FILE__, __LINE__);
+        fatalError("NSLayoutAnchor: a constraint cannot tie anchors of different axes", __FILE__,
+                   __LINE__);
     }
-    return std::make_shared<NSLayoutConstraint>(view_, attribute_, other.view_, other.attribute_, constant);
+    return std::make_shared<NSLayoutConstraint>(view_, attribute_, other.view_, other.attribute_,
+                                                constant);
 }
 
-std::shared_ptr<NSLayoutConstraint> NSLayoutAnchor::constraintEqualToConstant(CGFloat constant) const {
+std::shared_ptr<NSLayoutConstraint> NSLayoutAnchor::constraintEqualToConstant(
+    CGFloat constant) const {
     if (!ViewLayout::isDimension(attribute_)) {
-        fatalError("NSLayoutAnchor: only a width or a height can equal a constant", __FILE__, __LINE__);
+        fatalError("NSLayoutAnchor: only a width or a height can equal a constant", __FILE__,
+                   __LINE__);
     }
-    return std::make_shared<NSLayoutConstraint>(view_, attribute_, std::weak_ptr<UIView>(), attribute_, constant);
+    return std::make_shared<NSLayoutConstraint>(view_, attribute_, std::weak_ptr<UIView>(),
+                                                attribute_, constant);
 }

@@ -2,16 +2,18 @@
 
 #include "uikit/UIView.h"
 
-NSLayoutConstraint::NSLayoutConstraint(std::weak_ptr<UIView> firstItem, NSLayoutAttribute firstAttribute,
-                                       std::weak_ptr<UIView> secondItem, NSLayoutAttribute secondAttribute,
-                                       CGFloat constant)
+NSLayoutConstraint::NSLayoutConstraint(std::weak_ptr<UIView> firstItem,
+                                       NSLayoutAttribute firstAttribute,
+                                       std::weak_ptr<UIView> secondItem,
+                                       NSLayoutAttribute secondAttribute, CGFloat constant)
     : firstItem_(std::move(firstItem)),
       firstAttribute_(firstAttribute),
       secondItem_(std::move(secondItem)),
       secondAttribute_(secondAttribute),
       constant_(constant) {}
 
-void NSLayoutConstraint::activateConstraints(const std::vector<std::shared_ptr<NSLayoutConstraint>>& constraints) {
+void NSLayoutConstraint::activateConstraints(
+    const std::vector<std::shared_ptr<NSLayoutConstraint>>& constraints) {
     for (const auto& constraint : constraints) {
         if (constraint) {
             constraint->setActive(true);
@@ -19,7 +21,8 @@ void NSLayoutConstraint::activateConstraints(const std::vector<std::shared_ptr<N
     }
 }
 
-void NSLayoutConstraint::deactivateConstraints(const std::vector<std::shared_ptr<NSLayoutConstraint>>& constraints) {
+void NSLayoutConstraint::deactivateConstraints(
+    const std::vector<std::shared_ptr<NSLayoutConstraint>>& constraints) {
     for (const auto& constraint : constraints) {
         if (constraint) {
             constraint->setActive(false);

@@ -6,12 +6,14 @@
 
 CGFloat TextMetrics::widthOf(const std::string& line) const {
     // Characters, not bytes: continuation bytes of UTF-8 do not count.
-    auto characters = std::count_if(line.begin(), line.end(),
-                                    [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; });
+    auto characters = std::count_if(line.begin(), line.end(), [](char c) {
+        return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    });
     return std::ceil(static_cast<CGFloat>(characters) * fontSize_ * (bold_ ? 0.56 : 0.52));
 }
 
-std::vector<std::string> TextMetrics::lines(const std::string& text, CGFloat maxWidth, int maxLines) const {
+std::vector<std::string> TextMetrics::lines(const std::string& text, CGFloat maxWidth,
+                                            int maxLines) const {
     std::vector<std::string> result;
     std::istringstream paragraphs(text);
     std::string paragraph;

@@ -4,13 +4,14 @@
 
 namespace {
 
-[[maybe_unused]] const bool registered =
-    ClassRegistry::shared().registerClass(runtimeClassOf<UIAlertAction>("UIAlertAction", "NSObject"));
+[[maybe_unused]] const bool registered = ClassRegistry::shared().registerClass(
+    runtimeClassOf<UIAlertAction>("UIAlertAction", "NSObject"));
 
 }  // namespace
 
-std::shared_ptr<UIAlertAction> UIAlertAction::actionWithTitle(std::string title, UIAlertActionStyle style,
-                                                               Handler handler) {
+std::shared_ptr<UIAlertAction> UIAlertAction::actionWithTitle(std::string title,
+                                                              UIAlertActionStyle style,
+                                                              Handler handler) {
     return std::make_shared<UIAlertAction>(std::move(title), style, std::move(handler));
 }
 

@@ -27,9 +27,12 @@ constexpr CGFloat kActionSheetBottomMargin = 10;
 constexpr CGFloat kTitleFontSize = 17;
 constexpr CGFloat kMessageFontSize = 13;
 
-std::shared_ptr<UIColor> separatorColor() { return UIColor::colorWithRed(0.24, 0.24, 0.26, 0.29); }
+std::shared_ptr<UIColor> separatorColor() {
+    return UIColor::colorWithRed(0.24, 0.24, 0.26, 0.29);
+}
 
-std::shared_ptr<UILabel> makeLabel(const std::string& text, CGFloat fontSize, bool bold, CGFloat top) {
+std::shared_ptr<UILabel> makeLabel(const std::string& text, CGFloat fontSize, bool bold,
+                                   CGFloat top) {
     auto label = UILabel::create();
     label->setText(text);
     label->setFontSize(fontSize);
@@ -37,7 +40,8 @@ std::shared_ptr<UILabel> makeLabel(const std::string& text, CGFloat fontSize, bo
     label->setNumberOfLines(0);
     label->setTextAlignment(UILabel::Alignment::center);
     CGFloat width = kCardWidth - 2 * kPadding;
-    label->setFrame(CGRectMake(kPadding, top, width, label->sizeThatFits(CGSizeMake(width, 0)).height));
+    label->setFrame(
+        CGRectMake(kPadding, top, width, label->sizeThatFits(CGSizeMake(width, 0)).height));
     return label;
 }
 
@@ -49,13 +53,15 @@ std::shared_ptr<UIView> makeSeparator(CGRect frame) {
 
 }  // namespace
 
-std::shared_ptr<UIAlertController> UIAlertController::alertControllerWithTitle(std::optional<std::string> title,
-                                                                               std::optional<std::string> message,
-                                                                               UIAlertControllerStyle preferredStyle) {
-    return std::make_shared<UIAlertController>(std::move(title), std::move(message), preferredStyle);
+std::shared_ptr<UIAlertController> UIAlertController::alertControllerWithTitle(
+    std::optional<std::string> title, std::optional<std::string> message,
+    UIAlertControllerStyle preferredStyle) {
+    return std::make_shared<UIAlertController>(std::move(title), std::move(message),
+                                               preferredStyle);
 }
 
-UIAlertController::UIAlertController(std::optional<std::string> title, std::optional<std::string> message,
+UIAlertController::UIAlertController(std::optional<std::string> title,
+                                     std::optional<std::string> message,
                                      UIAlertControllerStyle preferredStyle)
     : title_(std::move(title)), message_(std::move(message)), preferredStyle_(preferredStyle) {
     setModalPresentationStyle(UIModalPresentationStyle::overFullScreen);
@@ -101,7 +107,8 @@ void UIAlertController::loadView() {
         if (action->style() == UIAlertActionStyle::destructive) {
             button->setTitleColor(UIColor::redColor());
         }
-        button->addTarget(shared_from_this(), "actionButtonTapped:", UIControlEvents::touchUpInside);
+        button->addTarget(shared_from_this(),
+                          "actionButtonTapped:", UIControlEvents::touchUpInside);
         card->addSubview(button);
         buttons_.emplace_back(button, action);
         if (!sideBySide || i + 1 == actions_.size()) {

@@ -2,8 +2,8 @@
 
 #include <memory>
 #include <optional>
-#include <utility>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "uikit/UIAlertAction.h"
@@ -22,9 +22,9 @@ class UIButton;
 // dismissal has finished.
 class UIAlertController : public UIViewController {
 public:
-    static std::shared_ptr<UIAlertController> alertControllerWithTitle(std::optional<std::string> title,
-                                                                       std::optional<std::string> message,
-                                                                       UIAlertControllerStyle preferredStyle);
+    static std::shared_ptr<UIAlertController> alertControllerWithTitle(
+        std::optional<std::string> title, std::optional<std::string> message,
+        UIAlertControllerStyle preferredStyle);
     UIAlertController(std::optional<std::string> title, std::optional<std::string> message,
                       UIAlertControllerStyle preferredStyle);
 

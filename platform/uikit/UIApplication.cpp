@@ -10,9 +10,13 @@ const std::shared_ptr<UIApplication>& UIApplication::sharedApplication() {
     return *application;
 }
 
-std::vector<std::shared_ptr<UIWindow>> UIApplication::windows() const { return windows_; }
+std::vector<std::shared_ptr<UIWindow>> UIApplication::windows() const {
+    return windows_;
+}
 
-std::shared_ptr<UIWindow> UIApplication::keyWindow() const { return keyWindow_.lock(); }
+std::shared_ptr<UIWindow> UIApplication::keyWindow() const {
+    return keyWindow_.lock();
+}
 
 void UIApplication::makeKeyAndVisible(const std::shared_ptr<UIWindow>& window) {
     if (std::find(windows_.begin(), windows_.end(), window) == windows_.end()) {

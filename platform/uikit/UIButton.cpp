@@ -14,9 +14,12 @@ constexpr CGFloat kVerticalPadding = 7;
 
 }  // namespace
 
-std::shared_ptr<UIButton> UIButton::create(CGRect frame) { return std::make_shared<UIButton>(frame); }
+std::shared_ptr<UIButton> UIButton::create(CGRect frame) {
+    return std::make_shared<UIButton>(frame);
+}
 
 CGSize UIButton::intrinsicContentSize() const {
     TextMetrics metrics(fontSize_, false);
-    return CGSizeMake(metrics.widthOf(title_) + 2 * kHorizontalPadding, metrics.lineHeight() + 2 * kVerticalPadding);
+    return CGSizeMake(metrics.widthOf(title_) + 2 * kHorizontalPadding,
+                      metrics.lineHeight() + 2 * kVerticalPadding);
 }

@@ -16,7 +16,8 @@ bool matches(UIControlEvents registered, UIControlEvents sent) {
 
 }  // namespace
 
-void UIControl::addTarget(const std::shared_ptr<NSObject>& target, std::string action, UIControlEvents event) {
+void UIControl::addTarget(const std::shared_ptr<NSObject>& target, std::string action,
+                          UIControlEvents event) {
     if (!target || action.empty()) {
         return;
     }
@@ -28,16 +29,18 @@ void UIControl::addTarget(const std::shared_ptr<NSObject>& target, std::string a
     }
 }
 
-void UIControl::removeTarget(const NSObject* target, const std::string& action, UIControlEvents event) {
+void UIControl::removeTarget(const NSObject* target, const std::string& action,
+                             UIControlEvents event) {
     // No target: every target; no action: every action.
     std::erase_if(entries_, [&](const Entry& entry) {
         auto entryTarget = entry.target.lock();
-        return (target == nullptr || entryTarget.get() == target) && (action.empty() || entry.action == action) &&
-               matches(entry.event, event);
+        return (target == nullptr || entryTarget.get() == target) &&
+               (action.empty() || entry.action == action) && matches(entry.event, event);
     });
 }
 
-std::vector<std::string> UIControl::actionsForTarget(const NSObject& target, UIControlEvents event) const {
+std::vector<std::string> UIControl::actionsForTarget(const NSObject& target,
+                                                     UIControlEvents event) const {
     std::vector<std::string> actions;
     for (const Entry& entry : entries_) {
         if (entry.target.lock().get() == &target && matches(entry.event, event)) {
@@ -57,10 +60,11 @@ void UIControl::sendActionsForControlEvents(UIControlEvents event) {
             continue;
         }
         const RuntimeClass* targetClass = ClassRegistry::shared().classOf(*target);
-        const RuntimeClass::Action* action = targetClass ? targetClass->action(entry.action) : nullptr;
+        const RuntimeClass::Action* action =
+            targetClass ? targetClass->action(entry.action) : nullptr;
         if (action == nullptr) {
-            printWarning("Warning: unrecognized selector " + entry.action + " sent to " + target->className() +
-                         "; the action is skipped");
+            printWarning("Warning: unrecognized selector " + entry.action + " sent to " +
+                         target->className() + "; the action is skipped");
             continue;
         }
         action->invoke(*target, sender);

@@ -9,7 +9,9 @@ namespace {
 
 }  // namespace
 
-std::shared_ptr<UIImageView> UIImageView::create(CGRect frame) { return std::make_shared<UIImageView>(frame); }
+std::shared_ptr<UIImageView> UIImageView::create(CGRect frame) {
+    return std::make_shared<UIImageView>(frame);
+}
 
 CGSize UIImageView::intrinsicContentSize() const {
     return image_ ? image_->size() : UIView::intrinsicContentSize();

@@ -10,9 +10,13 @@ namespace {
 
 }  // namespace
 
-std::shared_ptr<UILabel> UILabel::create(CGRect frame) { return std::make_shared<UILabel>(frame); }
+std::shared_ptr<UILabel> UILabel::create(CGRect frame) {
+    return std::make_shared<UILabel>(frame);
+}
 
-CGSize UILabel::intrinsicContentSize() const { return sizeThatFits(CGSizeZero); }
+CGSize UILabel::intrinsicContentSize() const {
+    return sizeThatFits(CGSizeZero);
+}
 
 CGSize UILabel::sizeThatFits(CGSize size) const {
     return TextMetrics(fontSize_, bold_).sizeOf(text_, size.width, numberOfLines_);

@@ -16,13 +16,19 @@ namespace {
 
 }  // namespace
 
-std::shared_ptr<UIView> UIView::create() { return std::make_shared<UIView>(); }
+std::shared_ptr<UIView> UIView::create() {
+    return std::make_shared<UIView>();
+}
 
-std::shared_ptr<UIView> UIView::create(CGRect frame) { return std::make_shared<UIView>(frame); }
+std::shared_ptr<UIView> UIView::create(CGRect frame) {
+    return std::make_shared<UIView>(frame);
+}
 
 UIView::UIView() : UIView(CGRectZero) {}
 
-UIView::UIView(CGRect frame) : layer_(CALayer::layer()) { layer_->setFrame(frame); }
+UIView::UIView(CGRect frame) : layer_(CALayer::layer()) {
+    layer_->setFrame(frame);
+}
 
 UIView::~UIView() {
     // The constraints this view takes part in stop holding the other views' layout.
@@ -32,11 +38,17 @@ UIView::~UIView() {
     }
 }
 
-CGRect UIView::frame() const { return layer_->frame(); }
+CGRect UIView::frame() const {
+    return layer_->frame();
+}
 
-void UIView::setFrame(CGRect frame) { layer_->setFrame(frame); }
+void UIView::setFrame(CGRect frame) {
+    layer_->setFrame(frame);
+}
 
-CGRect UIView::bounds() const { return CGRect{CGPointZero, frame().size}; }
+CGRect UIView::bounds() const {
+    return CGRect{CGPointZero, frame().size};
+}
 
 std::shared_ptr<UIWindow> UIView::window() const {
     std::shared_ptr<const UIView> root = std::static_pointer_cast<const UIView>(shared_from_this());
@@ -47,23 +59,22 @@ std::shared_ptr<UIWindow> UIView::window() const {
 }
 
 void UIView::addSubview(const std::shared_ptr<UIView>& view) {
+    insertSubview(view, nullptr);
+}
+
+void UIView::insertSubviewBelowSubview(const std::shared_ptr<UIView>& view, const UIView& sibling) {
+    insertSubview(view, &sibling);
+}
+
+void UIView::insertSubview(const std::shared_ptr<UIView>& view, const UIView* below) {
     if (!view || isDescendantOfView(*view)) {
         return;
     }
     auto keep = view;  // `view` may refer to the entry that removeFromSuperview erases
     keep->removeFromSuperview();
-    subviews_.push_back(keep);
-    keep->superview_ = weakAs<UIView>();
-}
-
-void UIView::insertSubviewBelowSubview(const std::shared_ptr<UIView>& view, const UIView& sibling) {
-    if (!view || isDescendantOfView(*view)) {
-        return;
-    }
-    auto keep = view;
-    keep->removeFromSuperview();
-    auto position = std::find_if(subviews_.begin(), subviews_.end(),
-                                 [&](const std::shared_ptr<UIView>& subview) { return subview.get() == &sibling; });
+    auto position = std::find_if(
+        subviews_.begin(), subviews_.end(),
+        [&](const std::shared_ptr<UIView>& subview) { return subview.get() == below; });
     subviews_.insert(position, keep);
     keep->superview_ = weakAs<UIView>();
 }
@@ -75,8 +86,9 @@ void UIView::removeFromSuperview() {
         return;
     }
     auto& siblings = superview->subviews_;
-    auto position = std::find_if(siblings.begin(), siblings.end(),
-                                 [this](const std::shared_ptr<UIView>& sibling) { return sibling.get() == this; });
+    auto position = std::find_if(
+        siblings.begin(), siblings.end(),
+        [this](const std::shared_ptr<UIView>& sibling) { return sibling.get() == this; });
     if (position != siblings.end()) {
         auto keep = std::move(*position);  // released after the list is consistent again
         siblings.erase(position);
@@ -94,7 +106,9 @@ bool UIView::isDescendantOfView(const UIView& view) const {
     return false;
 }
 
-CGFloat UIView::alpha() const { return alpha_; }
+CGFloat UIView::alpha() const {
+    return alpha_;
+}
 
 void UIView::setAlpha(CGFloat alpha) {
     alpha_ = alpha;
@@ -106,22 +120,46 @@ void UIView::setBackgroundColor(std::shared_ptr<UIColor> color) {
     layer_->setBackgroundColor(backgroundColor_ ? backgroundColor_->CGColor() : CGColorRef());
 }
 
-bool UIView::isHidden() const { return layer_->isHidden(); }
+bool UIView::isHidden() const {
+    return layer_->isHidden();
+}
 
-void UIView::setHidden(bool hidden) { layer_->setHidden(hidden); }
+void UIView::setHidden(bool hidden) {
+    layer_->setHidden(hidden);
+}
 
-NSLayoutAnchor UIView::leadingAnchor() { return {weakAs<UIView>(), NSLayoutAttribute::leading}; }
-NSLayoutAnchor UIView::trailingAnchor() { return {weakAs<UIView>(), NSLayoutAttribute::trailing}; }
-NSLayoutAnchor UIView::topAnchor() { return {weakAs<UIView>(), NSLayoutAttribute::top}; }
-NSLayoutAnchor UIView::bottomAnchor() { return {weakAs<UIView>(), NSLayoutAttribute::bottom}; }
-NSLayoutAnchor UIView::centerXAnchor() { return {weakAs<UIView>(), NSLayoutAttribute::centerX}; }
-NSLayoutAnchor UIView::centerYAnchor() { return {weakAs<UIView>(), NSLayoutAttribute::centerY}; }
-NSLayoutAnchor UIView::widthAnchor() { return {weakAs<UIView>(), NSLayoutAttribute::width}; }
-NSLayoutAnchor UIView::heightAnchor() { return {weakAs<UIView>(), NSLayoutAttribute::height}; }
+NSLayoutAnchor UIView::leadingAnchor() {
+    return {weakAs<UIView>(), NSLayoutAttribute::leading};
+}
+NSLayoutAnchor UIView::trailingAnchor() {
+    return {weakAs<UIView>(), NSLayoutAttribute::trailing};
+}
+NSLayoutAnchor UIView::topAnchor() {
+    return {weakAs<UIView>(), NSLayoutAttribute::top};
+}
+NSLayoutAnchor UIView::bottomAnchor() {
+    return {weakAs<UIView>(), NSLayoutAttribute::bottom};
+}
+NSLayoutAnchor UIView::centerXAnchor() {
+    return {weakAs<UIView>(), NSLayoutAttribute::centerX};
+}
+NSLayoutAnchor UIView::centerYAnchor() {
+    return {weakAs<UIView>(), NSLayoutAttribute::centerY};
+}
+NSLayoutAnchor UIView::widthAnchor() {
+    return {weakAs<UIView>(), NSLayoutAttribute::width};
+}
+NSLayoutAnchor UIView::heightAnchor() {
+    return {weakAs<UIView>(), NSLayoutAttribute::height};
+}
 
-std::vector<std::shared_ptr<NSLayoutConstraint>> UIView::constraints() const { return constraints_; }
+std::vector<std::shared_ptr<NSLayoutConstraint>> UIView::constraints() const {
+    return constraints_;
+}
 
-CGSize UIView::intrinsicContentSize() const { return CGSizeMake(UIViewNoIntrinsicMetric, UIViewNoIntrinsicMetric); }
+CGSize UIView::intrinsicContentSize() const {
+    return CGSizeMake(UIViewNoIntrinsicMetric, UIViewNoIntrinsicMetric);
+}
 
 void UIView::layoutIfNeeded() {
     std::shared_ptr<UIView> root = sharedAs<UIView>();
@@ -138,5 +176,7 @@ void UIView::addConstraintReference(const std::shared_ptr<NSLayoutConstraint>& c
 }
 
 void UIView::removeConstraintReference(const NSLayoutConstraint& constraint) {
-    std::erase_if(constraints_, [&](const std::shared_ptr<NSLayoutConstraint>& c) { return c.get() == &constraint; });
+    std::erase_if(constraints_, [&](const std::shared_ptr<NSLayoutConstraint>& c) {
+        return c.get() == &constraint;
+    });
 }

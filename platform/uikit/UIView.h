@@ -62,11 +62,15 @@ public:
     const std::shared_ptr<CALayer>& layer() const { return layer_; }
     // What tests and the simulator use to find the view (a button's or a label's, say).
     const std::string& accessibilityIdentifier() const { return accessibilityIdentifier_; }
-    void setAccessibilityIdentifier(std::string identifier) { accessibilityIdentifier_ = std::move(identifier); }
+    void setAccessibilityIdentifier(std::string identifier) {
+        accessibilityIdentifier_ = std::move(identifier);
+    }
 
     // Constraints: true (the default) keeps the frame as set; false lets constraints place it.
     bool translatesAutoresizingMaskIntoConstraints() const { return translatesAutoresizingMask_; }
-    void setTranslatesAutoresizingMaskIntoConstraints(bool translates) { translatesAutoresizingMask_ = translates; }
+    void setTranslatesAutoresizingMaskIntoConstraints(bool translates) {
+        translatesAutoresizingMask_ = translates;
+    }
     NSLayoutAnchor leadingAnchor();
     NSLayoutAnchor trailingAnchor();
     NSLayoutAnchor topAnchor();
@@ -87,6 +91,8 @@ public:
 
 private:
     friend class NSLayoutConstraint;
+    // Puts `view` just behind `below`, or in front of all when `below` is none or no subview.
+    void insertSubview(const std::shared_ptr<UIView>& view, const UIView* below);
     void addConstraintReference(const std::shared_ptr<NSLayoutConstraint>& constraint);
     void removeConstraintReference(const NSLayoutConstraint& constraint);
 

@@ -14,8 +14,8 @@
 
 namespace {
 
-[[maybe_unused]] const bool registered =
-    ClassRegistry::shared().registerClass(runtimeClassOf<UIViewController>("UIViewController", "NSObject"));
+[[maybe_unused]] const bool registered = ClassRegistry::shared().registerClass(
+    runtimeClassOf<UIViewController>("UIViewController", "NSObject"));
 
 // Where a sheet's top edge sits below the top of the screen, and below a sheet it covers.
 constexpr CGFloat kSheetTop = 56;
@@ -50,7 +50,8 @@ struct UIViewController::Transition {
         Controllers visible;
         for (std::size_t i = chain.size(); i-- > 0;) {
             visible.push_back(chain[i]);
-            if (i > 0 && chain[i]->modalPresentationStyle_ == UIModalPresentationStyle::fullScreen) {
+            if (i > 0 &&
+                chain[i]->modalPresentationStyle_ == UIModalPresentationStyle::fullScreen) {
                 break;
             }
         }
@@ -60,9 +61,11 @@ struct UIViewController::Transition {
     // The controllers of `from` that are not in `without`, in the order of `from`.
     static Controllers difference(const Controllers& from, const Controllers& without) {
         Controllers result;
-        std::copy_if(from.begin(), from.end(), std::back_inserter(result), [&](const Controller& controller) {
-            return std::find(without.begin(), without.end(), controller) == without.end();
-        });
+        std::copy_if(from.begin(), from.end(), std::back_inserter(result),
+                     [&](const Controller& controller) {
+                         return std::find(without.begin(), without.end(), controller) ==
+                                without.end();
+                     });
         return result;
     }
 
@@ -78,7 +81,8 @@ struct UIViewController::Transition {
     // The appearance calls, each sent only when it changes the controller's state; a call that
     // a later transition overtook is dropped.
     static void willAppear(UIViewController& controller, bool animated) {
-        if (controller.appearance_ == Appearance::disappeared || controller.appearance_ == Appearance::disappearing) {
+        if (controller.appearance_ == Appearance::disappeared ||
+            controller.appearance_ == Appearance::disappearing) {
             controller.appearance_ = Appearance::appearing;
             controller.viewWillAppear(animated);
         }
@@ -90,7 +94,8 @@ struct UIViewController::Transition {
         }
     }
     static void willDisappear(UIViewController& controller, bool animated) {
-        if (controller.appearance_ == Appearance::appeared || controller.appearance_ == Appearance::appearing) {
+        if (controller.appearance_ == Appearance::appeared ||
+            controller.appearance_ == Appearance::appearing) {
             controller.appearance_ = Appearance::disappearing;
             controller.viewWillDisappear(animated);
         }
@@ -102,9 +107,11 @@ struct UIViewController::Transition {
         }
     }
 
-    static CGRect frameFor(UIModalPresentationStyle style, const UIWindow& window, const UIViewController& presenter) {
+    static CGRect frameFor(UIModalPresentationStyle style, const UIWindow& window,
+                           const UIViewController& presenter) {
         CGRect bounds = window.bounds();
-        if (style == UIModalPresentationStyle::fullScreen || style == UIModalPresentationStyle::overFullScreen) {
+        if (style == UIModalPresentationStyle::fullScreen ||
+            style == UIModalPresentationStyle::overFullScreen) {
             return bounds;
         }
         CGFloat presenterTop = presenter.view_ ? presenter.view_->frame().origin.y : 0;
@@ -112,15 +119,17 @@ struct UIViewController::Transition {
         return CGRectMake(0, top, bounds.size.width, bounds.size.height - top);
     }
 
-    static void refuse(const UIViewController& presenter, const UIViewController& presented, const std::string& why) {
-        printWarning("Warning: Attempt to present " + presented.className() + " on " + presenter.className() + " " +
-                     why);
+    static void refuse(const UIViewController& presenter, const UIViewController& presented,
+                       const std::string& why) {
+        printWarning("Warning: Attempt to present " + presented.className() + " on " +
+                     presenter.className() + " " + why);
     }
 };
 
 UIViewController::UIViewController() : UIViewController(std::nullopt, nullptr) {}
 
-UIViewController::UIViewController(std::optional<std::string> nibName, std::shared_ptr<Bundle> bundle)
+UIViewController::UIViewController(std::optional<std::string> nibName,
+                                   std::shared_ptr<Bundle> bundle)
     : nibName_(std::move(nibName)), nibBundle_(std::move(bundle)) {}
 
 UIViewController::UIViewController(const NSCoder& coder) {
@@ -162,14 +171,16 @@ bool UIViewController::isOnScreen() const {
     return appearance_ == Appearance::appearing || appearance_ == Appearance::appeared;
 }
 
-void UIViewController::presentViewController(const std::shared_ptr<UIViewController>& viewController, bool animated,
-                                             std::function<void()> completion) {
+void UIViewController::presentViewController(
+    const std::shared_ptr<UIViewController>& viewController, bool animated,
+    std::function<void()> completion) {
     if (!viewController) {
         return;
     }
     auto self = sharedAs<UIViewController>();
     if (presented_) {
-        Transition::refuse(*this, *viewController, "which is already presenting " + presented_->className());
+        Transition::refuse(*this, *viewController,
+                           "which is already presenting " + presented_->className());
         return;
     }
     auto window = view_ ? view_->window() : nullptr;
@@ -178,10 +189,12 @@ void UIViewController::presentViewController(const std::shared_ptr<UIViewControl
         return;
     }
     auto chain = Transition::chainFrom(Transition::bottomOf(self));
-    bool shown = viewController->presenting_.lock() || (viewController->view_ && viewController->view_->window()) ||
+    bool shown = viewController->presenting_.lock() ||
+                 (viewController->view_ && viewController->view_->window()) ||
                  std::find(chain.begin(), chain.end(), viewController) != chain.end();
     if (shown) {
-        Transition::refuse(*this, *viewController, "while it is already presented or in the window hierarchy");
+        Transition::refuse(*this, *viewController,
+                           "while it is already presented or in the window hierarchy");
         return;
     }
     auto before = Transition::visibleIn(chain);
@@ -192,7 +205,8 @@ void UIViewController::presentViewController(const std::shared_ptr<UIViewControl
         viewController->modalPresentationStyle_ = UIModalPresentationStyle::pageSheet;
     }
     const auto& presentedView = viewController->view();
-    presentedView->setFrame(Transition::frameFor(viewController->modalPresentationStyle_, *window, *this));
+    presentedView->setFrame(
+        Transition::frameFor(viewController->modalPresentationStyle_, *window, *this));
     window->addSubview(presentedView);
 
     chain.push_back(viewController);
@@ -203,22 +217,24 @@ void UIViewController::presentViewController(const std::shared_ptr<UIViewControl
     Transition::willAppear(*viewController, animated);
     window->layoutIfNeeded();
 
-    DispatchQueue::main()->async([viewController, hidden, animated, completion = std::move(completion)] {
-        Transition::didAppear(*viewController, animated);
-        for (const auto& controller : hidden) {
-            Transition::didDisappear(*controller, animated);
-            // Covered for good (not brought back meanwhile): off the window until dismissal.
-            if (controller->appearance_ == Appearance::disappeared && controller->view_) {
-                controller->view_->removeFromSuperview();
+    DispatchQueue::main()->async(
+        [viewController, hidden, animated, completion = std::move(completion)] {
+            Transition::didAppear(*viewController, animated);
+            for (const auto& controller : hidden) {
+                Transition::didDisappear(*controller, animated);
+                // Covered for good (not brought back meanwhile): off the window until dismissal.
+                if (controller->appearance_ == Appearance::disappeared && controller->view_) {
+                    controller->view_->removeFromSuperview();
+                }
             }
-        }
-        if (completion) {
-            completion();
-        }
-    });
+            if (completion) {
+                completion();
+            }
+        });
 }
 
-void UIViewController::dismissViewControllerAnimated(bool animated, std::function<void()> completion) {
+void UIViewController::dismissViewControllerAnimated(bool animated,
+                                                     std::function<void()> completion) {
     auto self = sharedAs<UIViewController>();
     auto target = presented_ ? self : presenting_.lock();
     if (!target) {
@@ -238,7 +254,8 @@ void UIViewController::dismissViewControllerAnimated(bool animated, std::functio
         controller->presented_.reset();
     }
     chain.resize(chain.size() - dismissed.size());
-    auto outgoing = Transition::difference(before, Transition::Controllers(chain.begin(), chain.end()));
+    auto outgoing =
+        Transition::difference(before, Transition::Controllers(chain.begin(), chain.end()));
     auto incoming = Transition::difference(Transition::visibleIn(chain), before);
 
     for (const auto& controller : outgoing) {
@@ -266,24 +283,24 @@ void UIViewController::dismissViewControllerAnimated(bool animated, std::functio
         window->layoutIfNeeded();
     }
 
-    DispatchQueue::main()->async(
-        [dismissed = std::move(dismissed), outgoing, incoming, animated, completion = std::move(completion)] {
-            for (const auto& controller : incoming) {
-                Transition::didAppear(*controller, animated);
+    DispatchQueue::main()->async([dismissed = std::move(dismissed), outgoing, incoming, animated,
+                                  completion = std::move(completion)] {
+        for (const auto& controller : incoming) {
+            Transition::didAppear(*controller, animated);
+        }
+        for (const auto& controller : outgoing) {
+            Transition::didDisappear(*controller, animated);
+        }
+        for (const auto& controller : dismissed) {
+            // Unless it was presented again meanwhile.
+            if (!controller->presenting_.lock() && controller->view_) {
+                controller->view_->removeFromSuperview();
             }
-            for (const auto& controller : outgoing) {
-                Transition::didDisappear(*controller, animated);
-            }
-            for (const auto& controller : dismissed) {
-                // Unless it was presented again meanwhile.
-                if (!controller->presenting_.lock() && controller->view_) {
-                    controller->view_->removeFromSuperview();
-                }
-            }
-            if (completion) {
-                completion();
-            }
-        });
+        }
+        if (completion) {
+            completion();
+        }
+    });
 }
 
 void UIViewController::appearAsRoot(UIView& window) {
@@ -296,7 +313,8 @@ void UIViewController::appearAsRoot(UIView& window) {
     }
     Transition::willAppear(*this, false);
     window.layoutIfNeeded();
-    DispatchQueue::main()->async([self = sharedAs<UIViewController>()] { Transition::didAppear(*self, false); });
+    DispatchQueue::main()->async(
+        [self = sharedAs<UIViewController>()] { Transition::didAppear(*self, false); });
 }
 
 void UIViewController::disappearAsRoot() {
@@ -304,5 +322,6 @@ void UIViewController::disappearAsRoot() {
     if (view_) {
         view_->removeFromSuperview();
     }
-    DispatchQueue::main()->async([self = sharedAs<UIViewController>()] { Transition::didDisappear(*self, false); });
+    DispatchQueue::main()->async(
+        [self = sharedAs<UIViewController>()] { Transition::didDisappear(*self, false); });
 }

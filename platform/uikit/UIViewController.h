@@ -55,17 +55,21 @@ public:
     const std::shared_ptr<Bundle>& nibBundle() const { return nibBundle_; }
 
     std::shared_ptr<UIViewController> presentedViewController() const { return presented_; }
-    std::shared_ptr<UIViewController> presentingViewController() const { return presenting_.lock(); }
+    std::shared_ptr<UIViewController> presentingViewController() const {
+        return presenting_.lock();
+    }
     UIModalPresentationStyle modalPresentationStyle() const { return modalPresentationStyle_; }
-    void setModalPresentationStyle(UIModalPresentationStyle style) { modalPresentationStyle_ = style; }
+    void setModalPresentationStyle(UIModalPresentationStyle style) {
+        modalPresentationStyle_ = style;
+    }
     // Whether the view is on screen now (between viewWillAppear and viewWillDisappear).
     bool isOnScreen() const;
 
     // Presents `viewController` over this one's view. Refused, with one warning line on standard
     // error and no effect, when this controller already presents one, when its view is not in a
     // window, or when `viewController` is already presented.
-    void presentViewController(const std::shared_ptr<UIViewController>& viewController, bool animated,
-                               std::function<void()> completion);
+    void presentViewController(const std::shared_ptr<UIViewController>& viewController,
+                               bool animated, std::function<void()> completion);
     // On a presenter: dismisses what it presents and everything above that. On a presented
     // controller with nothing above it: asks its presenter to dismiss it. Otherwise nothing.
     void dismissViewControllerAnimated(bool animated, std::function<void()> completion);

@@ -14,9 +14,13 @@ namespace {
 
 }  // namespace
 
-std::shared_ptr<UIWindow> UIWindow::create() { return create(UIScreen::mainScreen()->bounds()); }
+std::shared_ptr<UIWindow> UIWindow::create() {
+    return create(UIScreen::mainScreen()->bounds());
+}
 
-std::shared_ptr<UIWindow> UIWindow::create(CGRect frame) { return std::make_shared<UIWindow>(frame); }
+std::shared_ptr<UIWindow> UIWindow::create(CGRect frame) {
+    return std::make_shared<UIWindow>(frame);
+}
 
 void UIWindow::setRootViewController(std::shared_ptr<UIViewController> controller) {
     if (controller == rootViewController_) {
@@ -44,4 +48,6 @@ void UIWindow::makeKeyAndVisible() {
     }
 }
 
-bool UIWindow::isKeyWindow() const { return UIApplication::sharedApplication()->keyWindow().get() == this; }
+bool UIWindow::isKeyWindow() const {
+    return UIApplication::sharedApplication()->keyWindow().get() == this;
+}

@@ -17,7 +17,9 @@ public:
     static std::shared_ptr<UIWindow> create(CGRect frame);
     using UIView::UIView;
 
-    const std::shared_ptr<UIViewController>& rootViewController() const { return rootViewController_; }
+    const std::shared_ptr<UIViewController>& rootViewController() const {
+        return rootViewController_;
+    }
     // Shows the controller's view as the window's content (the old root's view is removed).
     void setRootViewController(std::shared_ptr<UIViewController> controller);
     // Makes this the key window (the previous key window stops being key) and shows it; the

@@ -12,14 +12,22 @@ namespace {
 
 const char* attributeName(NSLayoutAttribute attribute) {
     switch (attribute) {
-        case NSLayoutAttribute::leading: return "leading";
-        case NSLayoutAttribute::trailing: return "trailing";
-        case NSLayoutAttribute::top: return "top";
-        case NSLayoutAttribute::bottom: return "bottom";
-        case NSLayoutAttribute::centerX: return "centerX";
-        case NSLayoutAttribute::centerY: return "centerY";
-        case NSLayoutAttribute::width: return "width";
-        case NSLayoutAttribute::height: return "height";
+        case NSLayoutAttribute::leading:
+            return "leading";
+        case NSLayoutAttribute::trailing:
+            return "trailing";
+        case NSLayoutAttribute::top:
+            return "top";
+        case NSLayoutAttribute::bottom:
+            return "bottom";
+        case NSLayoutAttribute::centerX:
+            return "centerX";
+        case NSLayoutAttribute::centerY:
+            return "centerY";
+        case NSLayoutAttribute::width:
+            return "width";
+        case NSLayoutAttribute::height:
+            return "height";
     }
     return "?";
 }
@@ -33,7 +41,8 @@ std::string describe(const UIView& view) {
 }
 
 std::string describe(const NSLayoutConstraint& constraint) {
-    std::string text = describe(*constraint.firstItem()) + "." + attributeName(constraint.firstAttribute()) + " == ";
+    std::string text = describe(*constraint.firstItem()) + "." +
+                       attributeName(constraint.firstAttribute()) + " == ";
     if (auto second = constraint.secondItem()) {
         text += describe(*second) + "." + attributeName(constraint.secondAttribute()) + " + ";
     }
@@ -88,7 +97,8 @@ ViewLayout::ViewLayout(UIView& root) {
             auto second = constraint->secondItem();
             auto firstIndex = treeIndices.find(first.get());
             auto secondIndex = treeIndices.find(second.get());
-            bool inTree = first && firstIndex != treeIndices.end() && (!second || secondIndex != treeIndices.end());
+            bool inTree = first && firstIndex != treeIndices.end() &&
+                          (!second || secondIndex != treeIndices.end());
             bool constantDimension = !second && isDimension(constraint->firstAttribute());
             if (constraint->isActive() && inTree && (second || constantDimension) &&
                 seen.insert(constraint.get()).second) {
@@ -137,7 +147,8 @@ bool ViewLayout::apply() {
         const Placement& y = vertical.placements[i];
         const std::size_t parent = parents_[i];
         views_[i]->setFrame(CGRectMake(x.position - horizontal.placements[parent].position,
-                                       y.position - vertical.placements[parent].position, x.size, y.size));
+                                       y.position - vertical.placements[parent].position, x.size,
+                                       y.size));
     }
     return true;
 }
@@ -147,7 +158,8 @@ ViewLayout::Solution ViewLayout::solve(Axis axis) const {
     auto position = [](std::size_t view) { return 2 * view; };
     auto size = [](std::size_t view) { return 2 * view + 1; };
     // An attribute of a view as a sum of its unknowns.
-    auto termsOf = [&](std::size_t view, NSLayoutAttribute attribute, double sign) -> LinearEquations::Terms {
+    auto termsOf = [&](std::size_t view, NSLayoutAttribute attribute,
+                       double sign) -> LinearEquations::Terms {
         switch (attribute) {
             case NSLayoutAttribute::leading:
             case NSLayoutAttribute::top:
@@ -179,31 +191,38 @@ ViewLayout::Solution ViewLayout::solve(Axis axis) const {
         if (i > 0) {
             placed.emplace_back(position(parents_[i]), -1);
         }
-        bool consistent = equations.add(placed, offset) != LinearEquations::Outcome::contradiction &&
-                          equations.add({{size(i), 1}}, horizontal ? frame.size.width : frame.size.height) !=
-                              LinearEquations::Outcome::contradiction;
+        bool consistent =
+            equations.add(placed, offset) != LinearEquations::Outcome::contradiction &&
+            equations.add({{size(i), 1}}, horizontal ? frame.size.width : frame.size.height) !=
+                LinearEquations::Outcome::contradiction;
         if (!consistent) {
-            return {{}, "Warning: Unable to simultaneously satisfy constraints: the frame of " + describe(*views_[i]) +
-                            " conflicts with its constraints; the frames are kept"};
+            return {{},
+                    "Warning: Unable to simultaneously satisfy constraints: the frame of " +
+                        describe(*views_[i]) +
+                        " conflicts with its constraints; the frames are kept"};
         }
     }
     for (const NSLayoutConstraint* constraint : constraints_) {
         if (axisOf(constraint->firstAttribute()) != axis) {
             continue;
         }
-        auto terms = termsOf(*indexOf(constraint->firstItem().get()), constraint->firstAttribute(), 1);
+        auto terms =
+            termsOf(*indexOf(constraint->firstItem().get()), constraint->firstAttribute(), 1);
         if (auto second = constraint->secondItem()) {
             auto secondTerms = termsOf(*indexOf(second.get()), constraint->secondAttribute(), -1);
             terms.insert(terms.end(), secondTerms.begin(), secondTerms.end());
         }
-        if (equations.add(terms, constraint->constant()) == LinearEquations::Outcome::contradiction) {
-            return {{}, "Warning: Unable to simultaneously satisfy constraints: " + describe(*constraint) +
-                            " conflicts with the others; the frames are kept"};
+        if (equations.add(terms, constraint->constant()) ==
+            LinearEquations::Outcome::contradiction) {
+            return {{},
+                    "Warning: Unable to simultaneously satisfy constraints: " +
+                        describe(*constraint) + " conflicts with the others; the frames are kept"};
         }
     }
     // Intrinsic content size where nothing else fixes a size; it cannot contradict then.
     for (std::size_t i = 1; i < views_.size(); ++i) {
-        if (views_[i]->translatesAutoresizingMaskIntoConstraints() || equations.isDetermined(size(i))) {
+        if (views_[i]->translatesAutoresizingMaskIntoConstraints() ||
+            equations.isDetermined(size(i))) {
             continue;
         }
         CGSize intrinsic = views_[i]->intrinsicContentSize();
@@ -214,13 +233,17 @@ ViewLayout::Solution ViewLayout::solve(Axis axis) const {
     }
     Solution solution;
     for (std::size_t i = 0; i < views_.size(); ++i) {
-        for (auto [unknown, name] : {std::pair{position(i), positionName}, std::pair{size(i), sizeName}}) {
+        for (auto [unknown, name] :
+             {std::pair{position(i), positionName}, std::pair{size(i), sizeName}}) {
             if (!equations.isDetermined(unknown)) {
-                return {{}, std::string("Warning: Ambiguous layout: the ") + name + " of " + describe(*views_[i]) +
-                                " is not fixed by its constraints; the frames are kept"};
+                return {{},
+                        std::string("Warning: Ambiguous layout: the ") + name + " of " +
+                            describe(*views_[i]) +
+                            " is not fixed by its constraints; the frames are kept"};
             }
         }
-        solution.placements.push_back(Placement{equations.value(position(i)), equations.value(size(i))});
+        solution.placements.push_back(
+            Placement{equations.value(position(i)), equations.value(size(i))});
     }
     return solution;
 }

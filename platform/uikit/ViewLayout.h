@@ -46,7 +46,7 @@ private:
     // tie, and their superviews up to the root (views that merely keep their frames beneath
     // them do not matter).
     std::vector<UIView*> views_;
-    std::vector<std::size_t> parents_;       // index of each view's superview (the root: itself)
+    std::vector<std::size_t> parents_;  // index of each view's superview (the root: itself)
     std::unordered_map<const UIView*, std::size_t> indices_;
     std::vector<NSLayoutConstraint*> constraints_;  // active, both ends in the tree
 };

@@ -6,6 +6,7 @@
 
 #include "WindowFixture.h"
 #include "quartzcore/CALayer.h"
+#include "simulator/SimulatedScreen.h"
 #include "uikit/UIAlertController.h"
 #include "uikit/UIButton.h"
 #include "uikit/UILabel.h"
@@ -39,12 +40,14 @@ class AlertTest : public WindowFixture {
 protected:
     std::shared_ptr<UIAlertController> makeAlert() {
         auto alert = UIAlertController::alertControllerWithTitle(
-            "No Face Detected", "Please capture image with your face and try again", UIAlertControllerStyle::alert);
-        alert->addAction(UIAlertAction::actionWithTitle("Ok", UIAlertActionStyle::default_,
-                                                        [this](const std::shared_ptr<UIAlertAction>& action) {
-                                                            handled.push_back(action);
-                                                            log->push_back("handler");
-                                                        }));
+            "No Face Detected", "Please capture image with your face and try again",
+            UIAlertControllerStyle::alert);
+        alert->addAction(
+            UIAlertAction::actionWithTitle("Ok", UIAlertActionStyle::default_,
+                                           [this](const std::shared_ptr<UIAlertAction>& action) {
+                                               handled.push_back(action);
+                                               log->push_back("handler");
+                                           }));
         return alert;
     }
 
@@ -59,13 +62,15 @@ TEST_F(AlertTest, IsPresentedOverThePresenterWhichStaysOnScreen) {
     settle();
     EXPECT_EQ(alert->modalPresentationStyle(), UIModalPresentationStyle::overFullScreen);
     EXPECT_TRUE(log->empty());  // the presenter neither disappears nor reappears
-    EXPECT_EQ(window->subviews(), (std::vector<std::shared_ptr<UIView>>{root->view(), alert->view()}));
+    EXPECT_EQ(window->subviews(),
+              (std::vector<std::shared_ptr<UIView>>{root->view(), alert->view()}));
     EXPECT_EQ(alert->view()->frame(), window->bounds());
 }
 
 TEST_F(AlertTest, ItsViewIsADimmedScreenWithACentredCard) {
     auto alert = makeAlert();
-    alert->addAction(UIAlertAction::actionWithTitle("Delete", UIAlertActionStyle::destructive, nullptr));
+    alert->addAction(
+        UIAlertAction::actionWithTitle("Delete", UIAlertActionStyle::destructive, nullptr));
     const auto& dimming = alert->view();
     EXPECT_EQ(dimming->frame(), CGRectMake(0, 0, 390, 844));
     ASSERT_NE(dimming->backgroundColor(), nullptr);
@@ -84,7 +89,8 @@ TEST_F(AlertTest, ItsViewIsADimmedScreenWithACentredCard) {
     EXPECT_TRUE(labels[0]->isBold());
     EXPECT_EQ(labels[1]->text(), "Please capture image with your face and try again");
     EXPECT_FALSE(labels[1]->isBold());
-    EXPECT_LE(labels[0]->frame().origin.y + labels[0]->frame().size.height, labels[1]->frame().origin.y);
+    EXPECT_LE(labels[0]->frame().origin.y + labels[0]->frame().size.height,
+              labels[1]->frame().origin.y);
 
     auto buttons = viewsOfType<UIButton>(card);
     ASSERT_EQ(buttons.size(), 2u);
@@ -93,7 +99,8 @@ TEST_F(AlertTest, ItsViewIsADimmedScreenWithACentredCard) {
     EXPECT_EQ(*buttons[1]->titleColor()->CGColor(), *UIColor::redColor()->CGColor());
     for (const auto& button : buttons) {
         CGRect buttonFrame = button->frame();
-        EXPECT_GE(buttonFrame.origin.y, labels[1]->frame().origin.y + labels[1]->frame().size.height);
+        EXPECT_GE(buttonFrame.origin.y,
+                  labels[1]->frame().origin.y + labels[1]->frame().size.height);
         EXPECT_LE(buttonFrame.origin.y + buttonFrame.size.height, frame.size.height);
     }
 }
@@ -109,7 +116,8 @@ TEST_F(AlertTest, ATapOnAnActionsButtonDismissesTheAlertThenCallsTheHandler) {
     button->sendActionsForControlEvents(UIControlEvents::touchUpInside);
     EXPECT_EQ(root->presentedViewController(), nullptr);
     EXPECT_TRUE(handled.empty());  // once the dismissal has finished
-    button->sendActionsForControlEvents(UIControlEvents::touchUpInside);  // a second tap does nothing
+    button->sendActionsForControlEvents(
+        UIControlEvents::touchUpInside);  // a second tap does nothing
     settle();
     ASSERT_EQ(handled.size(), 1u);
     EXPECT_EQ(handled[0]->title(), "Ok");
@@ -118,6 +126,16 @@ TEST_F(AlertTest, ATapOnAnActionsButtonDismissesTheAlertThenCallsTheHandler) {
     EXPECT_EQ(window->subviews(), std::vector<std::shared_ptr<UIView>>{root->view()});
     button.reset();
     EXPECT_TRUE(released.expired());
+}
+
+TEST_F(AlertTest, ASimulatedTapOnAnActionReachesItsHandler) {
+    root->presentViewController(makeAlert(), true, nullptr);
+    settle();
+    EXPECT_TRUE(SimulatedScreen::tapAlertAction("Ok"));
+    settle();
+    ASSERT_EQ(handled.size(), 1u);
+    EXPECT_EQ(root->presentedViewController(), nullptr);
+    EXPECT_FALSE(SimulatedScreen::tapAlertAction("Ok"));
 }
 
 }  // namespace

@@ -12,8 +12,12 @@ namespace {
 
 class Receiver : public UIViewController {
 public:
-    void captureClicked(const std::shared_ptr<NSObject>& sender) { calls.push_back({"capture", sender}); }
-    void otherClicked(const std::shared_ptr<NSObject>& sender) { calls.push_back({"other", sender}); }
+    void captureClicked(const std::shared_ptr<NSObject>& sender) {
+        calls.push_back({"capture", sender});
+    }
+    void otherClicked(const std::shared_ptr<NSObject>& sender) {
+        calls.push_back({"other", sender});
+    }
 
     std::vector<std::pair<std::string, std::shared_ptr<NSObject>>> calls;
 };
@@ -63,7 +67,8 @@ TEST(ControlTest, AnActionTheTargetsClassLacksIsSkippedWithAWarning) {
     testing::internal::CaptureStderr();
     button->sendActionsForControlEvents(UIControlEvents::touchUpInside);
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
-              "Warning: unrecognized selector missing: sent to ControlTest.Receiver; the action is skipped\n");
+              "Warning: unrecognized selector missing: sent to ControlTest.Receiver; the action is "
+              "skipped\n");
     ASSERT_EQ(receiver->calls.size(), 1u);
     EXPECT_EQ(receiver->calls[0].first, "capture");
 }

@@ -15,10 +15,11 @@
 namespace {
 
 std::shared_ptr<UIImage> imageOfPixels(std::size_t width, std::size_t height, CGFloat scale) {
-    auto bitmap = CGImage::create(width, height, kCVPixelFormatType_32BGRA, width * 4, [&](std::uint8_t* bytes) {
-        std::memset(bytes, 0x80, width * height * 4);
-        return true;
-    });
+    auto bitmap = CGImage::create(width, height, kCVPixelFormatType_32BGRA, width * 4,
+                                  [&](std::uint8_t* bytes) {
+                                      std::memset(bytes, 0x80, width * height * 4);
+                                      return true;
+                                  });
     return UIImage::imageWithCGImage(bitmap, scale);
 }
 
@@ -107,7 +108,9 @@ const LayoutCase kCases[] = {
      CGRectMake(100, 100, 200, 300)},
 };
 
-void PrintTo(const LayoutCase& layout, std::ostream* out) { *out << layout.name; }
+void PrintTo(const LayoutCase& layout, std::ostream* out) {
+    *out << layout.name;
+}
 
 class LayoutCaseTest : public LayoutTest, public testing::WithParamInterface<LayoutCase> {};
 
@@ -119,7 +122,9 @@ TEST_P(LayoutCaseTest, PlacesTheView) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Layouts, LayoutCaseTest, testing::ValuesIn(kCases),
-                         [](const testing::TestParamInfo<LayoutCase>& info) { return std::string(info.param.name); });
+                         [](const testing::TestParamInfo<LayoutCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST_F(LayoutTest, ViewsOfDifferentBranchesAreTiedInTheWindowsCoordinates) {
     auto other = UIView::create(CGRectMake(0, 600, 390, 100));
@@ -157,44 +162,71 @@ TEST_F(LayoutTest, ButtonsAndLabelsTakeTheirContentSizeWhereNothingFixesIt) {
     EXPECT_GT(label->intrinsicContentSize().width, size.width);
 }
 
-TEST_F(LayoutTest, AContradictionWarnsOnceAndKeepsTheFrames) {
-    auto view = constrained(UIView::create());
-    NSLayoutConstraint::activateConstraints({
-        view->widthAnchor().constraintEqualToConstant(100),
-        view->widthAnchor().constraintEqualToAnchor(container->widthAnchor()),
-        view->heightAnchor().constraintEqualToConstant(100),
-        view->topAnchor().constraintEqualToAnchor(container->topAnchor()),
-        view->leadingAnchor().constraintEqualToAnchor(container->leadingAnchor()),
-    });
-    EXPECT_EQ(layout(),
-              "Warning: Unable to simultaneously satisfy constraints: UIView.width == 100 conflicts with the others; "
-              "the frames are kept\n");
-    EXPECT_EQ(view->frame(), CGRectMake(1, 2, 3, 4));
+struct UnresolvableCase {
+    const char* name;
+    bool keepsItsFrame;  // the view translates its autoresizing mask
+    std::function<void(UIView& view, UIView& container)> constrain;
+    const char* warning;
+};
+
+const UnresolvableCase kUnresolvable[] = {
+    {"Contradiction", false,
+     [](UIView& view, UIView& container) {
+         NSLayoutConstraint::activateConstraints({
+             view.widthAnchor().constraintEqualToConstant(100),
+             view.widthAnchor().constraintEqualToAnchor(container.widthAnchor()),
+             view.heightAnchor().constraintEqualToConstant(100),
+             view.topAnchor().constraintEqualToAnchor(container.topAnchor()),
+             view.leadingAnchor().constraintEqualToAnchor(container.leadingAnchor()),
+         });
+     },
+     "Warning: Unable to simultaneously satisfy constraints: UIView \"probe\".width == 100 "
+     "conflicts with the others; the frames are kept\n"},
+    {"ConstraintOnAViewThatKeepsItsFrame", true,
+     [](UIView& view, UIView&) {
+         view.widthAnchor().constraintEqualToConstant(60)->setActive(true);
+     },
+     "Warning: Unable to simultaneously satisfy constraints: UIView \"probe\".width == 60 "
+     "conflicts with the others; the frames are kept\n"},
+    {"Ambiguous", false,
+     [](UIView& view, UIView& container) {
+         NSLayoutConstraint::activateConstraints({
+             view.centerXAnchor().constraintEqualToAnchor(container.centerXAnchor()),
+             view.widthAnchor().constraintEqualToConstant(10),
+             view.topAnchor().constraintEqualToAnchor(container.topAnchor()),
+         });
+     },
+     "Warning: Ambiguous layout: the height of UIView \"probe\" is not fixed by its "
+     "constraints; the frames are kept\n"},
+};
+
+void PrintTo(const UnresolvableCase& layout, std::ostream* out) {
+    *out << layout.name;
 }
 
-TEST_F(LayoutTest, AConstraintOnAViewThatKeepsItsFrameContradictsIt) {
-    auto fixed = UIView::create(CGRectMake(0, 0, 50, 50));
-    container->addSubview(fixed);
-    fixed->widthAnchor().constraintEqualToConstant(60)->setActive(true);
-    EXPECT_EQ(layout(),
-              "Warning: Unable to simultaneously satisfy constraints: UIView.width == 60 conflicts with the others; the "
-              "frames are kept\n");
-    EXPECT_EQ(fixed->frame(), CGRectMake(0, 0, 50, 50));
+class UnresolvableLayoutTest : public LayoutTest,
+                               public testing::WithParamInterface<UnresolvableCase> {};
+
+TEST_P(UnresolvableLayoutTest, WarnsOnceAndKeepsTheFrames) {
+    const UnresolvableCase& layoutCase = GetParam();
+    auto view = UIView::create(CGRectMake(0, 0, 50, 50));
+    view->setAccessibilityIdentifier("probe");
+    if (layoutCase.keepsItsFrame) {
+        container->addSubview(view);
+    } else {
+        constrained(view);
+    }
+    CGRect before = view->frame();
+    layoutCase.constrain(*view, *container);
+    EXPECT_EQ(layout(), layoutCase.warning);
+    EXPECT_EQ(view->frame(), before);
+    EXPECT_EQ(container->frame(), CGRectMake(20, 100, 300, 400));
 }
 
-TEST_F(LayoutTest, AnAmbiguousLayoutWarnsOnceAndKeepsTheFrames) {
-    auto view = constrained(UIView::create());
-    view->setAccessibilityIdentifier("loose");
-    NSLayoutConstraint::activateConstraints({
-        view->centerXAnchor().constraintEqualToAnchor(container->centerXAnchor()),
-        view->widthAnchor().constraintEqualToConstant(10),
-        view->topAnchor().constraintEqualToAnchor(container->topAnchor()),
-    });
-    EXPECT_EQ(layout(),
-              "Warning: Ambiguous layout: the height of UIView \"loose\" is not fixed by its constraints; the frames "
-              "are kept\n");
-    EXPECT_EQ(view->frame(), CGRectMake(1, 2, 3, 4));
-}
+INSTANTIATE_TEST_SUITE_P(Layouts, UnresolvableLayoutTest, testing::ValuesIn(kUnresolvable),
+                         [](const testing::TestParamInfo<UnresolvableCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST_F(LayoutTest, ViewsReportTheirActiveConstraints) {
     auto view = constrained(UIView::create());
@@ -219,8 +251,10 @@ TEST_F(LayoutTest, ViewsReportTheirActiveConstraints) {
 TEST(LayoutAnchorTest, TyingAnchorsOfDifferentAxesStopsTheProgram) {
     auto view = UIView::create();
     auto other = UIView::create();
-    EXPECT_DEATH(view->leadingAnchor().constraintEqualToAnchor(other->topAnchor()), "different axes");
-    EXPECT_DEATH(view->leadingAnchor().constraintEqualToAnchor(other->widthAnchor()), "different axes");
+    EXPECT_DEATH(view->leadingAnchor().constraintEqualToAnchor(other->topAnchor()),
+                 "different axes");
+    EXPECT_DEATH(view->leadingAnchor().constraintEqualToAnchor(other->widthAnchor()),
+                 "different axes");
     EXPECT_DEATH(view->topAnchor().constraintEqualToConstant(3), "only a width or a height");
 }
 

@@ -32,9 +32,12 @@ const StyleCase kStyles[] = {
     {"automatic", UIModalPresentationStyle::automatic, false, 56},
 };
 
-void PrintTo(const StyleCase& style, std::ostream* out) { *out << style.name; }
+void PrintTo(const StyleCase& style, std::ostream* out) {
+    *out << style.name;
+}
 
-class PresentationStyleTest : public WindowFixture, public testing::WithParamInterface<StyleCase> {};
+class PresentationStyleTest : public WindowFixture,
+                              public testing::WithParamInterface<StyleCase> {};
 
 TEST_P(PresentationStyleTest, AppearanceCallsAndViewsFollowThePlatformsOrder) {
     const StyleCase& style = GetParam();
@@ -53,8 +56,8 @@ TEST_P(PresentationStyleTest, AppearanceCallsAndViewsFollowThePlatformsOrder) {
     EXPECT_EQ(*log, during);
     ASSERT_TRUE(presented->isViewLoaded());
     EXPECT_EQ(window->subviews().back(), presented->view());
-    EXPECT_EQ(presented->view()->frame(),
-              CGRectMake(0, style.top, window->bounds().size.width, window->bounds().size.height - style.top));
+    EXPECT_EQ(presented->view()->frame(), CGRectMake(0, style.top, window->bounds().size.width,
+                                                     window->bounds().size.height - style.top));
 
     WindowFixture::settle();
     Log finished = during;
@@ -92,7 +95,9 @@ TEST_P(PresentationStyleTest, AppearanceCallsAndViewsFollowThePlatformsOrder) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Styles, PresentationStyleTest, testing::ValuesIn(kStyles),
-                         [](const testing::TestParamInfo<StyleCase>& info) { return std::string(info.param.name); });
+                         [](const testing::TestParamInfo<StyleCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 using PresentationTest = WindowFixture;
 
@@ -112,7 +117,8 @@ TEST_F(PresentationTest, RefusesWhileAlreadyPresenting) {
     bool completed = false;
     root->presentViewController(second, true, [&] { completed = true; });
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
-              "Warning: Attempt to present UIViewController on UIViewController which is already presenting "
+              "Warning: Attempt to present UIViewController on UIViewController which is already "
+              "presenting "
               "UIViewController\n");
     WindowFixture::settle();
     EXPECT_EQ(root->presentedViewController(), first);
@@ -130,7 +136,8 @@ TEST_F(PresentationTest, RefusesFromAControllerWhoseViewIsNotInAWindow) {
     testing::internal::CaptureStderr();
     detached->presentViewController(presented, true, nullptr);
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
-              "Warning: Attempt to present UIViewController on UIViewController whose view is not in the window "
+              "Warning: Attempt to present UIViewController on UIViewController whose view is not "
+              "in the window "
               "hierarchy\n");
     WindowFixture::settle();
     EXPECT_EQ(detached->presentedViewController(), nullptr);
@@ -145,13 +152,15 @@ TEST_F(PresentationTest, RefusesAControllerThatIsAlreadyPresented) {
 
     testing::internal::CaptureStderr();
     presented->presentViewController(root, true, nullptr);
-    EXPECT_NE(testing::internal::GetCapturedStderr().find("Warning: Attempt to present"), std::string::npos);
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("Warning: Attempt to present"),
+              std::string::npos);
     EXPECT_EQ(presented->presentedViewController(), nullptr);
     EXPECT_EQ(root->presentingViewController(), nullptr);
 }
 
 TEST_F(PresentationTest, DismissingFromTheRootRemovesAChainOfThree) {
-    std::vector<std::shared_ptr<RecordingViewController>> chain = {controller("A"), controller("B"), controller("C")};
+    std::vector<std::shared_ptr<RecordingViewController>> chain = {controller("A"), controller("B"),
+                                                                   controller("C")};
     std::shared_ptr<UIViewController> presenter = root;
     for (const auto& next : chain) {
         next->setModalPresentationStyle(UIModalPresentationStyle::fullScreen);
@@ -175,7 +184,8 @@ TEST_F(PresentationTest, DismissingFromTheRootRemovesAChainOfThree) {
     // Only what was on screen takes part: the top one leaves, the root comes back.
     EXPECT_EQ(*log, (Log{"C.viewWillDisappear", "root.viewWillAppear"}));
     WindowFixture::settle();
-    EXPECT_EQ(*log, (Log{"C.viewWillDisappear", "root.viewWillAppear", "root.viewDidAppear", "C.viewDidDisappear"}));
+    EXPECT_EQ(*log, (Log{"C.viewWillDisappear", "root.viewWillAppear", "root.viewDidAppear",
+                         "C.viewDidDisappear"}));
     EXPECT_TRUE(completed);
     EXPECT_EQ(window->subviews(), std::vector<std::shared_ptr<UIView>>{root->view()});
     for (std::size_t i = 0; i < released.size(); ++i) {
@@ -217,8 +227,9 @@ TEST_F(PresentationTest, DismissingBeforeThePresentationFinishedSkipsTheOvertake
     root->presentViewController(presented, true, nullptr);
     root->dismissViewControllerAnimated(true, nullptr);
     WindowFixture::settle();
-    EXPECT_EQ(*log, (Log{"B.viewDidLoad", "root.viewWillDisappear", "B.viewWillAppear", "B.viewWillDisappear",
-                         "root.viewWillAppear", "root.viewDidAppear", "B.viewDidDisappear"}));
+    EXPECT_EQ(*log, (Log{"B.viewDidLoad", "root.viewWillDisappear", "B.viewWillAppear",
+                         "B.viewWillDisappear", "root.viewWillAppear", "root.viewDidAppear",
+                         "B.viewDidDisappear"}));
     EXPECT_EQ(window->subviews(), std::vector<std::shared_ptr<UIView>>{root->view()});
 }
 

@@ -36,17 +36,20 @@ public:
 [[maybe_unused]] const bool registered =
     ClassRegistry::shared().registerClass(
         runtimeClassOf<BaseScreen>("RuntimeTest.BaseScreen", "UIViewController")
-            .addOutlet("picture", outletOf<BaseScreen, UIImageView>("UIImageView", &BaseScreen::setPicture))
+            .addOutlet("picture",
+                       outletOf<BaseScreen, UIImageView>("UIImageView", &BaseScreen::setPicture))
             .addAction("tapped:", actionOf(&BaseScreen::tapped))) &&
     ClassRegistry::shared().registerClass(
         runtimeClassOf<DerivedScreen>("DerivedScreen", "RuntimeTest.BaseScreen")
-            .addOutlet("caption", outletOf<DerivedScreen, UILabel>("UILabel", &DerivedScreen::setCaption, false))
+            .addOutlet("caption", outletOf<DerivedScreen, UILabel>(
+                                      "UILabel", &DerivedScreen::setCaption, false))
             .addAction("pressed:", actionOf(&DerivedScreen::pressed)));
 
 TEST(RuntimeTest, FindsClassesByTheirNames) {
     const auto& registry = ClassRegistry::shared();
-    for (const char* name : {"NSObject", "UIView", "UIImageView", "UIButton", "UILabel", "UIControl",
-                             "UIViewController", "UIAlertController", "UIWindow", "DerivedScreen"}) {
+    for (const char* name :
+         {"NSObject", "UIView", "UIImageView", "UIButton", "UILabel", "UIControl",
+          "UIViewController", "UIAlertController", "UIWindow", "DerivedScreen"}) {
         const RuntimeClass* runtimeClass = registry.classNamed(name);
         ASSERT_NE(runtimeClass, nullptr) << name;
         EXPECT_EQ(runtimeClass->name(), name);
@@ -123,8 +126,10 @@ TEST(RuntimeTest, ALaterRegistrationUnderTheSameNameReplacesTheFirst) {
     auto& registry = ClassRegistry::shared();
     registry.registerClass(runtimeClassOf<Replaceable>("RuntimeTest.Replaceable", "UIView"));
     const RuntimeClass* first = registry.classNamed("RuntimeTest.Replaceable");
-    registry.registerClass(runtimeClassOf<Replaceable>("RuntimeTest.Replaceable", "UIView")
-                               .addAction("again:", RuntimeClass::Action{[](NSObject&, const std::shared_ptr<NSObject>&) {}}));
+    registry.registerClass(
+        runtimeClassOf<Replaceable>("RuntimeTest.Replaceable", "UIView")
+            .addAction("again:",
+                       RuntimeClass::Action{[](NSObject&, const std::shared_ptr<NSObject>&) {}}));
     const RuntimeClass* second = registry.classNamed("RuntimeTest.Replaceable");
     EXPECT_NE(second, first);
     EXPECT_NE(second->action("again:"), nullptr);

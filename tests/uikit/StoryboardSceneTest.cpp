@@ -5,7 +5,7 @@
 
 #include "WindowFixture.h"
 #include "foundation/ClassRegistry.h"
-#include "uikit/UIButton.h"
+#include "simulator/SimulatedScreen.h"
 #include "uikit/UIImageView.h"
 #include "uikit/UIStoryboard.h"
 #include "uikit/UIStoryboardCoder.h"
@@ -28,7 +28,8 @@ public:
 
 [[maybe_unused]] const bool registered = ClassRegistry::shared().registerClass(
     runtimeClassOf<SceneController>("UIKitTest.SceneController", "UIViewController")
-        .addOutlet("picture", outletOf<SceneController, UIImageView>("UIImageView", &SceneController::setPicture))
+        .addOutlet("picture", outletOf<SceneController, UIImageView>("UIImageView",
+                                                                     &SceneController::setPicture))
         .addAction("captureClicked:", actionOf(&SceneController::captureClicked)));
 
 const char* const kStoryboard = R"(<storyboard>
@@ -48,8 +49,8 @@ using StoryboardSceneTest = WindowFixture;
 TEST_F(StoryboardSceneTest, AControllerFromAStoryboardLoadsItsScenesViewWithOutletsAndActions) {
     auto loaded = UIStoryboard::storyboardWithXML(kStoryboard, "Test.storyboard", nullptr);
     ASSERT_NE(loaded.storyboard, nullptr) << loaded.error->localizedDescription();
-    auto controller =
-        std::dynamic_pointer_cast<SceneController>(loaded.storyboard->instantiateViewControllerWithIdentifier("Scene"));
+    auto controller = std::dynamic_pointer_cast<SceneController>(
+        loaded.storyboard->instantiateViewControllerWithIdentifier("Scene"));
     ASSERT_NE(controller, nullptr);
     EXPECT_EQ(controller->storyboard(), loaded.storyboard);
     EXPECT_EQ(controller->modalPresentationStyle(), UIModalPresentationStyle::fullScreen);
@@ -63,9 +64,8 @@ TEST_F(StoryboardSceneTest, AControllerFromAStoryboardLoadsItsScenesViewWithOutl
     EXPECT_EQ(controller->view()->frame(), window->bounds());
     EXPECT_EQ(window->subviews(), std::vector<std::shared_ptr<UIView>>{controller->view()});
 
-    auto button = std::dynamic_pointer_cast<UIButton>(controller->view()->subviews().back());
-    ASSERT_NE(button, nullptr);
-    button->sendActionsForControlEvents(UIControlEvents::touchUpInside);
+    // A finger's tap on the button reaches the controller's action.
+    EXPECT_TRUE(SimulatedScreen::tapButton("Capture"));
     EXPECT_EQ(controller->captures, 1);
 }
 

@@ -95,12 +95,10 @@ TEST_F(WindowTest, OneKeyWindowAtATimeListedInTheOrderShown) {
     second->makeKeyAndVisible();
     EXPECT_TRUE(second->isKeyWindow());
     EXPECT_FALSE(window->isKeyWindow());
-    auto windows = UIApplication::sharedApplication()->windows();
-    ASSERT_GE(windows.size(), 2u);
-    EXPECT_EQ(windows[windows.size() - 2], window);
-    EXPECT_EQ(windows.back(), second);
+    using Windows = std::vector<std::shared_ptr<UIWindow>>;
+    EXPECT_EQ(UIApplication::sharedApplication()->windows(), (Windows{window, second}));
     window->makeKeyAndVisible();  // listed once
-    EXPECT_EQ(UIApplication::sharedApplication()->windows().size(), windows.size());
+    EXPECT_EQ(UIApplication::sharedApplication()->windows(), (Windows{window, second}));
     EXPECT_TRUE(window->isKeyWindow());
 }
 
@@ -113,10 +111,10 @@ TEST_F(WindowTest, TheRootsViewFillsTheWindowAndAppears) {
     window->setRootViewController(next);
     EXPECT_EQ(window->subviews(), Views{next->view()});
     settle();
-    EXPECT_EQ(*log, (RecordingViewController::Log{"root.viewWillDisappear(not animated)", "next.viewDidLoad",
-                                                  "next.viewWillAppear(not animated)",
-                                                  "root.viewDidDisappear(not animated)",
-                                                  "next.viewDidAppear(not animated)"}));
+    EXPECT_EQ(*log, (RecordingViewController::Log{
+                        "root.viewWillDisappear(not animated)", "next.viewDidLoad",
+                        "next.viewWillAppear(not animated)", "root.viewDidDisappear(not animated)",
+                        "next.viewDidAppear(not animated)"}));
 }
 
 TEST(ViewControllerTest, LoadsAPlainViewTheSizeOfTheScreenOnFirstUse) {

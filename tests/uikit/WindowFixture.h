@@ -8,11 +8,12 @@
 
 #include "RecordingViewController.h"
 #include "dispatch/RunLoop.h"
+#include "simulator/SimulatedScreen.h"
 #include "uikit/UIWindow.h"
 
 // Main thread.
 // A key window whose root is a recording controller "root" that has appeared; the log starts
-// empty. Tears down by pumping the main run loop until every transition has finished.
+// empty. Tears down by forgetting every window once the transitions under way have finished.
 class WindowFixture : public testing::Test {
 protected:
     void SetUp() override {
@@ -23,11 +24,7 @@ protected:
         log->clear();
     }
 
-    void TearDown() override {
-        settle();
-        window->setRootViewController(nullptr);
-        settle();
-    }
+    void TearDown() override { SimulatedScreen::reset(); }
 
     std::shared_ptr<RecordingViewController> controller(const std::string& name) {
         return std::make_shared<RecordingViewController>(name, log);
@@ -36,7 +33,8 @@ protected:
     // Runs what the main queue holds (the later halves of transitions).
     static void settle() { RunLoop::main().drain(); }
 
-    std::shared_ptr<RecordingViewController::Log> log = std::make_shared<RecordingViewController::Log>();
+    std::shared_ptr<RecordingViewController::Log> log =
+        std::make_shared<RecordingViewController::Log>();
     std::shared_ptr<RecordingViewController> root = controller("root");
     std::shared_ptr<UIWindow> window;
 };
