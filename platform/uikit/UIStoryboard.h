@@ -17,8 +17,10 @@ class UIView;
 // and labels (frames or constraints, colours, titles, texts), outlets and actions.
 class UIStoryboard : public std::enable_shared_from_this<UIStoryboard> {
 public:
-    // Reads and checks the whole file. None, with one line on standard error naming the file
-    // and the element at fault, when it is missing or malformed.
+    // Reads and checks the whole file (UIStoryboardReader.cpp describes it). None, with one line
+    // on standard error naming the file and the element at fault, when it is missing or
+    // malformed, or when a scene whose class the object runtime already knows connects an outlet
+    // or action that class lacks, or an outlet to a view of the wrong class.
     static std::shared_ptr<UIStoryboard> storyboardWithName(const std::string& name,
                                                             const std::shared_ptr<Bundle>& bundle);
     // The same from text in memory (`fileName` names it in errors); the error when it fails.

@@ -62,8 +62,9 @@ protected:
 };
 
 TEST_F(SimulatedScreenTest, ListsAndTapsOnlyWhatAFingerReaches) {
-    EXPECT_THAT(SimulatedScreen::describe(),
-                ElementsAre("StoryTestController (root)", "  text \"Home\"", "  button \"Go\" [go]"));
+    EXPECT_THAT(
+        SimulatedScreen::describe(),
+        ElementsAre("StoryTestController (root)", "  text \"Home\"", "  button \"Go\" [go]"));
     EXPECT_FALSE(SimulatedScreen::tapButton("Ghost"));  // inside a transparent view
     EXPECT_FALSE(SimulatedScreen::tapButton("Away"));   // off the screen
     EXPECT_TRUE(SimulatedScreen::tapButton("go"));

@@ -155,27 +155,29 @@ TEST_F(SnapshotTest, LaysOutImagesByContentModeClippedToTheView) {
     expectNear(at(300, 380), blue, "... and its right half below");
 }
 
-TEST_F(SnapshotTest, DrawsShapeLayersWithFillAndStroke) {
-    auto path = std::make_shared<UIBezierPath>();
+// A shape layer at `frame` holding a square from (10, 10) to (90, 90).
+std::shared_ptr<CAShapeLayer> square(CGRect frame, CGColorRef fill, CGColorRef stroke,
+                                     CGFloat lineWidth) {
+    auto path = UIBezierPath::bezierPath();
     path->moveToPoint(CGPointMake(10, 10));
     path->addLineToPoint(CGPointMake(90, 10));
     path->addLineToPoint(CGPointMake(90, 90));
     path->addLineToPoint(CGPointMake(10, 90));
     path->closePath();
     auto shape = CAShapeLayer::layer();
-    shape->setFrame(CGRectMake(250, 600, 100, 100));
+    shape->setFrame(frame);
     shape->setPath(path->CGPath());
-    shape->setFillColor(CGColor::create(0, 1, 0, 1));
-    shape->setStrokeColor(CGColor::create(0, 0, 1, 1));
-    shape->setLineWidth(8);
-    root_->layer()->addSublayer(shape);
-    auto outline = CAShapeLayer::layer();
-    outline->setFrame(CGRectMake(20, 600, 100, 100));
-    outline->setPath(path->CGPath());
-    outline->setFillColor(nullptr);
-    outline->setStrokeColor(CGColor::create(1, 0, 0, 1));
-    outline->setLineWidth(4);
-    root_->layer()->addSublayer(outline);
+    shape->setFillColor(std::move(fill));
+    shape->setStrokeColor(std::move(stroke));
+    shape->setLineWidth(lineWidth);
+    return shape;
+}
+
+TEST_F(SnapshotTest, DrawsShapeLayersWithFillAndStroke) {
+    root_->layer()->addSublayer(square(CGRectMake(250, 600, 100, 100), CGColor::create(0, 1, 0, 1),
+                                       CGColor::create(0, 0, 1, 1), 8));
+    root_->layer()->addSublayer(
+        square(CGRectMake(20, 600, 100, 100), nullptr, CGColor::create(1, 0, 0, 1), 4));
     shoot();
 
     expectNear(at(300, 650), green, "filled inside");

@@ -18,7 +18,9 @@ struct Case {
     std::string problem;  // expected in the rest of the line
 };
 
-void PrintTo(const Case& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const Case& c, std::ostream* out) {
+    *out << c.name;
+}
 
 std::string scene(const std::string& inside, const std::string& attributes = "identifier=\"s\"") {
     return "<scene " + attributes + ">\n" + inside + "\n</scene>";

@@ -162,9 +162,9 @@ TEST_F(StoryboardTest, ControllerIsReleasedWithItsConnectedViews) {
 
 TEST_F(StoryboardTest, UnknownClassFallsBackToAPlainControllerWithAWarning) {
     auto storyboard = load();
-    StderrCapture errors;
-    auto controller = storyboard->instantiateViewControllerWithIdentifier("Ghost");
-    auto lines = errors.lines();
+    std::shared_ptr<UIViewController> controller;
+    auto lines = stderrLinesOf(
+        [&] { controller = storyboard->instantiateViewControllerWithIdentifier("Ghost"); });
     ASSERT_TRUE(controller);
     EXPECT_EQ(controller->className(), "UIViewController");
     ASSERT_EQ(lines.size(), 1u);
@@ -172,9 +172,8 @@ TEST_F(StoryboardTest, UnknownClassFallsBackToAPlainControllerWithAWarning) {
     EXPECT_THAT(lines[0], HasSubstr("NoSuchController"));
 
     // Its view still comes from the scene; the outlet and action it cannot take are named.
-    StderrCapture connectErrors;
-    const auto& view = controller->view();
-    auto connectLines = connectErrors.lines();
+    std::shared_ptr<UIView> view;
+    auto connectLines = stderrLinesOf([&] { view = controller->view(); });
     ASSERT_EQ(view->subviews().size(), 1u);
     EXPECT_EQ(std::dynamic_pointer_cast<UIButton>(view->subviews()[0])->title(), "Boo");
     ASSERT_EQ(connectLines.size(), 2u);
@@ -184,9 +183,8 @@ TEST_F(StoryboardTest, UnknownClassFallsBackToAPlainControllerWithAWarning) {
 
 TEST_F(StoryboardTest, UnknownIdentifierGivesNoControllerAndOneWarning) {
     auto storyboard = load();
-    StderrCapture errors;
-    EXPECT_FALSE(storyboard->instantiateViewControllerWithIdentifier("Nowhere"));
-    auto lines = errors.lines();
+    auto lines = stderrLinesOf(
+        [&] { EXPECT_FALSE(storyboard->instantiateViewControllerWithIdentifier("Nowhere")); });
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_THAT(lines[0], HasSubstr("\"Nowhere\""));
 }
@@ -205,10 +203,10 @@ TEST_F(StoryboardTest, LoadsFromTheBundlesFolderAndNamesAMissingFile) {
     EXPECT_EQ(storyboard->bundle(), bundle);
     EXPECT_TRUE(storyboard->instantiateViewControllerWithIdentifier("Main"));
 
-    StderrCapture errors;
-    EXPECT_FALSE(UIStoryboard::storyboardWithName("Missing", bundle));
-    EXPECT_FALSE(UIStoryboard::storyboardWithName("Broken", bundle));
-    auto lines = errors.lines();
+    auto lines = stderrLinesOf([&] {
+        EXPECT_FALSE(UIStoryboard::storyboardWithName("Missing", bundle));
+        EXPECT_FALSE(UIStoryboard::storyboardWithName("Broken", bundle));
+    });
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_THAT(lines[0], HasSubstr((folder / "Missing.storyboard").string()));
     EXPECT_THAT(lines[1], HasSubstr((folder / "Broken.storyboard").string() + ":1: malformed XML"));
@@ -220,7 +218,8 @@ TEST_F(StoryboardTest, FuzzCorpusFilesStayGood) {
     for (const auto& entry : std::filesystem::directory_iterator(QUOREL_FUZZ_CORPUS_DIR)) {
         std::ifstream file(entry.path());
         std::string xml((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-        auto result = UIStoryboard::storyboardWithXML(xml, entry.path().filename().string(), nullptr);
+        auto result =
+            UIStoryboard::storyboardWithXML(xml, entry.path().filename().string(), nullptr);
         EXPECT_FALSE(result.error) << result.error->localizedDescription();
         ++files;
     }

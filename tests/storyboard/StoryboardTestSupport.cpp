@@ -18,25 +18,15 @@ static const bool storyTestControllerRegistered = ClassRegistry::shared().regist
 static const bool moduleControllerRegistered = ClassRegistry::shared().registerClass(
     runtimeClassOf<ModuleController>("Tests.ModuleController", "UIViewController"));
 
-StderrCapture::StderrCapture() {
+std::vector<std::string> stderrLinesOf(const std::function<void()>& action) {
     std::fflush(stderr);
     testing::internal::CaptureStderr();
-}
-
-StderrCapture::~StderrCapture() {
-    lines();
-}
-
-std::vector<std::string> StderrCapture::lines() {
-    if (capturing_) {
-        std::fflush(stderr);
-        text_ = testing::internal::GetCapturedStderr();
-        capturing_ = false;
-    }
-    std::vector<std::string> result;
-    std::istringstream stream(text_);
+    action();
+    std::fflush(stderr);
+    std::istringstream stream(testing::internal::GetCapturedStderr());
+    std::vector<std::string> lines;
     for (std::string line; std::getline(stream, line);) {
-        result.push_back(line);
+        lines.push_back(line);
     }
-    return result;
+    return lines;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -31,16 +32,5 @@ public:
     explicit ModuleController(const NSCoder& coder) : UIViewController(coder) {}
 };
 
-// What the process writes to standard error while it lives, as lines.
-class StderrCapture {
-public:
-    StderrCapture();
-    ~StderrCapture();
-    StderrCapture(const StderrCapture&) = delete;
-    StderrCapture& operator=(const StderrCapture&) = delete;
-    std::vector<std::string> lines();
-
-private:
-    bool capturing_ = true;
-    std::string text_;
-};
+// The lines the process writes to standard error while `action` runs.
+std::vector<std::string> stderrLinesOf(const std::function<void()>& action);
