@@ -51,6 +51,9 @@ HostApp::~HostApp() {
     root.reset();
     SimulatedScreen::reset();
     // Let whatever the screens queued for the main thread run before the next test.
+    if (lastDelivery_) {
+        pumpUntil([&] { return lastDelivery_->isFinished(); });
+    }
     RunLoop::main().drain();
     SimulatedCameras::reset();
     SimulatedDevice::reset();
@@ -70,8 +73,8 @@ std::shared_ptr<UIViewController> HostApp::startCamera() {
 }
 
 bool HostApp::sendFrame(const CMSampleBufferRef& frame) {
-    const auto delivery = camera->send(frame);
-    return pumpUntil([&] { return delivery->isFinished(); }) && delivery->wasDelivered();
+    lastDelivery_ = camera->send(frame);
+    return pumpUntil([&] { return lastDelivery_->isFinished(); }) && lastDelivery_->wasDelivered();
 }
 
 bool HostApp::capture(const CMSampleBufferRef& frame) {

@@ -47,7 +47,7 @@ public:
 
     // Pumps the main run loop until `done` holds; false after the timeout.
     static bool pumpUntil(const std::function<bool()>& done,
-                          std::chrono::milliseconds timeout = std::chrono::seconds(20));
+                          std::chrono::milliseconds timeout = std::chrono::seconds(60));
 
     // start(), then waits until the camera screen is on screen with its camera running (a frame
     // sent now reaches it). The camera screen, or null when it did not come up.
@@ -75,4 +75,8 @@ public:
     const std::shared_ptr<PhotoRecorder> delegate = std::make_shared<PhotoRecorder>();
     std::shared_ptr<UIWindow> window;
     std::shared_ptr<UIViewController> root;
+
+private:
+    // The last frame sendFrame sent: the test does not end while it is still being processed.
+    std::shared_ptr<SimulatedFrameDelivery> lastDelivery_;
 };

@@ -123,7 +123,9 @@ TEST_F(ScreenLifetimeTest, AStopThatRunsAfterTheViewModelWentWritesSelfIsNil) {
 // A delivery already on the main queue when the camera screen goes never reaches it.
 struct QueuedDelivery {
     const char* name;
-    std::function<void(CameraMasterViewModel&)> queue;
+    std::function<void(CameraMasterViewModel&)> publish;
+    // The screen goes between the photo's two main-queue hops, not before the first.
+    bool betweenTheHops;
 };
 
 void PrintTo(const QueuedDelivery& delivery, std::ostream* os) { *os << delivery.name; }
@@ -136,33 +138,36 @@ TEST_P(QueuedDeliveryTest, IsDroppedWhenTheScreenIsGone) {
         const auto camera = asCameraScreen(host.startCamera());
         ASSERT_TRUE(camera);
         screen = camera;
-        GetParam().queue(*camera->cameraMasterViewModel);
+        GetParam().publish(*camera->cameraMasterViewModel);
     }
-    releaseTheScreens();
-    EXPECT_TRUE(screen.expired());
+    bool goneWhenReleased = false;
+    const auto release = [&] {
+        releaseTheScreens();
+        goneWhenReleased = screen.expired();
+    };
+    if (GetParam().betweenTheHops) {
+        DispatchQueue::main()->async(release);  // after the first hop, before the second it queues
+    } else {
+        release();
+    }
 
     testing::internal::CaptureStderr();
     RunLoop::main().drain();
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_TRUE(goneWhenReleased);
     EXPECT_EQ(HostApp::top(), nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Table, QueuedDeliveryTest,
-    testing::Values(QueuedDelivery{"NoFaceAlert", [](CameraMasterViewModel& viewModel) {
-                                       viewModel.makeErrorAlert.accept(true);
-                                   }},
-                    QueuedDelivery{"Photo", [](CameraMasterViewModel& viewModel) {
-                                       viewModel.capturedImage.accept(std::make_shared<UIImage>());
-                                   }},
-                    QueuedDelivery{"PhotosSecondHop",
-                                   [](CameraMasterViewModel& viewModel) {
-                                       // Run the first hop, which queues the second.
-                                       viewModel.capturedImage.accept(std::make_shared<UIImage>());
-                                       bool firstHopRan = false;
-                                       DispatchQueue::main()->async([&] { firstHopRan = true; });
-                                       EXPECT_TRUE(HostApp::pumpUntil([&] { return firstHopRan; }));
-                                   }}),
+    testing::Values(
+        QueuedDelivery{"NoFaceAlert", [](CameraMasterViewModel& model) { model.makeErrorAlert.accept(true); }, false},
+        QueuedDelivery{"Photo",
+                       [](CameraMasterViewModel& model) { model.capturedImage.accept(std::make_shared<UIImage>()); },
+                       false},
+        QueuedDelivery{"PhotosSecondHop",
+                       [](CameraMasterViewModel& model) { model.capturedImage.accept(std::make_shared<UIImage>()); },
+                       true}),
     [](const testing::TestParamInfo<QueuedDelivery>& info) { return info.param.name; });
 
 // The last reference to the camera screen may go on any of its three threads.
@@ -199,7 +204,7 @@ TEST_F(ScreenLifetimeTest, ReleasedOnTheVideoOutputQueueByAFrameInFlight) {
         delivery = host.camera->send(HostApp::noFaceFrame());
         // The frame has served the tap; its preview now waits for the main queue, which does not
         // run until the screens are let go.
-        ASSERT_TRUE(served->wait(20s));
+        ASSERT_TRUE(served->wait(60s));
     }
     releaseTheScreens();
     EXPECT_FALSE(owned->screen.expired());

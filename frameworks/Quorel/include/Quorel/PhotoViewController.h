@@ -9,7 +9,6 @@
 #include "foundation/NSCoder.h"
 #include "uikit/UIViewController.h"
 
-class NSObject;
 class UIImage;
 class UIImageView;
 
