@@ -9,7 +9,9 @@
 // A point wrapped in an object, so that points can travel in lists of objects.
 class NSValue : public NSObject {
 public:
-    static std::shared_ptr<NSValue> valueWithCGPoint(CGPoint point) { return std::make_shared<NSValue>(point); }
+    static std::shared_ptr<NSValue> valueWithCGPoint(CGPoint point) {
+        return std::make_shared<NSValue>(point);
+    }
 
     explicit NSValue(CGPoint point) : point_(point) {}
 

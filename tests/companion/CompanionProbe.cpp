@@ -59,8 +59,10 @@ int main(int argc, char** argv) {
         *std::to_chars(numberText, numberText + sizeof numberText - 1, *number).ptr = 0;
     }
     std::printf("QuillanstroveVersionNumber: %s\n", numberText);
-    const auto* text = static_cast<const unsigned char*>(dlsym(library, "QuillanstroveVersionString"));
-    std::printf("QuillanstroveVersionString: %s\n", text != nullptr ? escaped(text).c_str() : "absent");
+    const auto* text =
+        static_cast<const unsigned char*>(dlsym(library, "QuillanstroveVersionString"));
+    std::printf("QuillanstroveVersionString: %s\n",
+                text != nullptr ? escaped(text).c_str() : "absent");
 
     std::printf("start-after: %s\n", known("Quillanstrove.Start"));
     std::printf("objects: %s\n", loadedObjectNames().c_str());

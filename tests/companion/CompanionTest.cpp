@@ -71,13 +71,15 @@ Report runProgram(std::vector<std::string> arguments) {
 }
 
 std::string lowercase(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return std::tolower(c); });
     return text;
 }
 
 bool anyNames(const std::vector<std::string>& names, const std::string& word) {
-    return std::any_of(names.begin(), names.end(),
-                       [&](const std::string& name) { return lowercase(name).find(word) != std::string::npos; });
+    return std::any_of(names.begin(), names.end(), [&](const std::string& name) {
+        return lowercase(name).find(word) != std::string::npos;
+    });
 }
 
 // This test program links Quillanstrove as a host would, and not Quorel.
@@ -94,31 +96,6 @@ TEST(Quillanstrove, ItsClassIsARootClassKnownToTheRuntime) {
     EXPECT_EQ(start->superclassName(), "");
 }
 
-TEST(Quillanstrove, LoadsByNameInAProcessWithoutQuorel) {
-    const Report report = runProgram({COMPANION_PROBE, QUILLANSTROVE_LIBRARY});
-    ASSERT_EQ(report.exitCode, 0) << report.text;
-    EXPECT_EQ(report.values.at("loaded"), "yes");
-    EXPECT_EQ(report.values.at("QuillanstroveVersionNumber"), "1");
-    EXPECT_EQ(report.values.at("QuillanstroveVersionString"), "@(#)PROGRAM:Quillanstrove  PROJECT:QUILLANSTROVE-1\\n");
-    EXPECT_EQ(report.values.at("start-before"), "no");
-    EXPECT_EQ(report.values.at("start-after"), "yes");
-    const auto objects = report.objects();
-    EXPECT_TRUE(anyNames(objects, "libquillanstrove")) << report.text;
-    EXPECT_FALSE(anyNames(objects, "libquorel")) << report.text;
-}
-
-TEST(Quorel, LoadsByNameInAProcessWithoutQuillanstrove) {
-    const Report report = runProgram({COMPANION_PROBE, QUOREL_LIBRARY});
-    ASSERT_EQ(report.exitCode, 0) << report.text;
-    EXPECT_EQ(report.values.at("loaded"), "yes");
-    EXPECT_EQ(report.values.at("QuillanstroveVersionNumber"), "absent");
-    EXPECT_EQ(report.values.at("QuillanstroveVersionString"), "absent");
-    EXPECT_EQ(report.values.at("start-after"), "no");
-    const auto objects = report.objects();
-    EXPECT_TRUE(anyNames(objects, "libquorel")) << report.text;
-    EXPECT_FALSE(anyNames(objects, "quillanstrove")) << report.text;
-}
-
 TEST(Quorel, WorksInAHostThatDoesNotEmbedQuillanstrove) {
     const Report report = runProgram({QUOREL_HOST});
     ASSERT_EQ(report.exitCode, 0) << report.text;
@@ -131,34 +108,61 @@ TEST(Quorel, WorksInAHostThatDoesNotEmbedQuillanstrove) {
 TEST(Quillanstrove, ExportsItsTwoVersionSymbolsAndNothingElse) {
     const auto library = ElfDynamic::read(QUILLANSTROVE_LIBRARY);
     ASSERT_TRUE(library);
-    const std::set<std::string> exported(library->exportedSymbols.begin(), library->exportedSymbols.end());
-    EXPECT_EQ(exported, (std::set<std::string>{"QuillanstroveVersionNumber", "QuillanstroveVersionString"}));
+    const std::set<std::string> exported(library->exportedSymbols.begin(),
+                                         library->exportedSymbols.end());
+    EXPECT_EQ(exported,
+              (std::set<std::string>{"QuillanstroveVersionNumber", "QuillanstroveVersionString"}));
 }
 
 TEST(Quillanstrove, NeedsNoLibraryOfTheProjectButFoundation) {
     const auto library = ElfDynamic::read(QUILLANSTROVE_LIBRARY);
     ASSERT_TRUE(library);
     std::vector<std::string> ours;
-    std::copy_if(library->needed.begin(), library->needed.end(), std::back_inserter(ours), [](const std::string& name) {
-        return lowercase(name).starts_with("libplatform_") || lowercase(name).starts_with("libquorel");
-    });
+    std::copy_if(library->needed.begin(), library->needed.end(), std::back_inserter(ours),
+                 [](const std::string& name) {
+                     return lowercase(name).starts_with("libplatform_") ||
+                            lowercase(name).starts_with("libquorel");
+                 });
     EXPECT_EQ(ours, std::vector<std::string>{"libplatform_foundation.so"});
 }
 
-struct Independence {
+// One framework, and what loading it alone shows.
+struct Framework {
     const char* name;
     const char* library;
-    const char* other;  // lower case
+    const char* own;    // in lower case: its file name starts so
+    const char* other;  // in lower case: the other framework's name
+    // What the probe reads by name after loading it.
+    const char* versionNumber;
+    const char* versionString;
+    const char* startKnown;
 };
-void PrintTo(const Independence& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const Framework& c, std::ostream* os) {
+    *os << c.name;
+}
 
-class NeitherNamesTheOther : public testing::TestWithParam<Independence> {};
+class EachFramework : public testing::TestWithParam<Framework> {};
 
-TEST_P(NeitherNamesTheOther, InItsDynamicSectionOrItsExportedSymbols) {
+TEST_P(EachFramework, LoadsByNameInAProcessWithoutTheOther) {
+    const auto& c = GetParam();
+    const Report report = runProgram({COMPANION_PROBE, c.library});
+    ASSERT_EQ(report.exitCode, 0) << report.text;
+    EXPECT_EQ(report.values.at("loaded"), "yes");
+    EXPECT_EQ(report.values.at("QuillanstroveVersionNumber"), c.versionNumber);
+    EXPECT_EQ(report.values.at("QuillanstroveVersionString"), c.versionString);
+    EXPECT_EQ(report.values.at("start-before"), "no");
+    EXPECT_EQ(report.values.at("start-after"), c.startKnown);
+    const auto objects = report.objects();
+    EXPECT_TRUE(anyNames(objects, std::string("lib") + c.own)) << report.text;
+    EXPECT_FALSE(anyNames(objects, c.other)) << report.text;
+}
+
+TEST_P(EachFramework, NamesNotTheOtherInItsDynamicSectionOrItsExportedSymbols) {
     const auto library = ElfDynamic::read(GetParam().library);
     ASSERT_TRUE(library);
     // The reader sees the library's own name and its links, so an absent name means something.
-    EXPECT_FALSE(library->soname.empty());
+    EXPECT_TRUE(lowercase(library->soname).starts_with(std::string("lib") + GetParam().own))
+        << library->soname;
     EXPECT_FALSE(library->needed.empty());
     for (const auto& name : library->names()) {
         EXPECT_EQ(lowercase(name).find(GetParam().other), std::string::npos) << name;
@@ -168,10 +172,13 @@ TEST_P(NeitherNamesTheOther, InItsDynamicSectionOrItsExportedSymbols) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Frameworks, NeitherNamesTheOther,
-                         testing::Values(Independence{"Quillanstrove", QUILLANSTROVE_LIBRARY, "quorel"},
-                                         Independence{"Quorel", QUOREL_LIBRARY, "quillanstrove"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Frameworks, EachFramework,
+    testing::Values(Framework{"Quillanstrove", QUILLANSTROVE_LIBRARY, "quillanstrove", "quorel",
+                              "1", "@(#)PROGRAM:Quillanstrove  PROJECT:QUILLANSTROVE-1\\n", "yes"},
+                    Framework{"Quorel", QUOREL_LIBRARY, "quorel", "quillanstrove", "absent",
+                              "absent", "no"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ElfDynamic, RefusesWhatIsNoElfFile) {
     EXPECT_FALSE(ElfDynamic::read("/nonexistent/library.so"));

@@ -31,7 +31,8 @@ public:
         }
         const char* begin = bytes_.data() + table.sh_offset + offset;
         const char* end = bytes_.data() + table.sh_offset + table.sh_size;
-        const char* zero = static_cast<const char*>(std::memchr(begin, 0, static_cast<std::size_t>(end - begin)));
+        const char* zero =
+            static_cast<const char*>(std::memchr(begin, 0, static_cast<std::size_t>(end - begin)));
         if (zero == nullptr) {
             return std::nullopt;
         }
@@ -43,15 +44,18 @@ private:
 };
 
 bool isNativeElf64(const Elf64_Ehdr& header) {
-    const unsigned char nativeOrder = std::endian::native == std::endian::little ? ELFDATA2LSB : ELFDATA2MSB;
-    return std::memcmp(header.e_ident, ELFMAG, SELFMAG) == 0 && header.e_ident[EI_CLASS] == ELFCLASS64 &&
-           header.e_ident[EI_DATA] == nativeOrder && header.e_shentsize == sizeof(Elf64_Shdr);
+    const unsigned char nativeOrder =
+        std::endian::native == std::endian::little ? ELFDATA2LSB : ELFDATA2MSB;
+    return std::memcmp(header.e_ident, ELFMAG, SELFMAG) == 0 &&
+           header.e_ident[EI_CLASS] == ELFCLASS64 && header.e_ident[EI_DATA] == nativeOrder &&
+           header.e_shentsize == sizeof(Elf64_Shdr);
 }
 
 // Reads the entries of one section into `into`; false when they lie outside the file.
 template <class Entry>
 bool readEntries(const Image& image, const Elf64_Shdr& section, std::vector<Entry>& into) {
-    for (std::uint64_t offset = 0; offset + sizeof(Entry) <= section.sh_size; offset += sizeof(Entry)) {
+    for (std::uint64_t offset = 0; offset + sizeof(Entry) <= section.sh_size;
+         offset += sizeof(Entry)) {
         const auto entry = image.at<Entry>(section.sh_offset + offset);
         if (!entry) {
             return false;
@@ -83,7 +87,8 @@ std::optional<ElfDynamic> ElfDynamic::read(const std::string& path) {
     }
     std::vector<Elf64_Shdr> sections;
     for (unsigned index = 0; index < header->e_shnum; ++index) {
-        const auto section = image.at<Elf64_Shdr>(header->e_shoff + std::uint64_t{index} * sizeof(Elf64_Shdr));
+        const auto section =
+            image.at<Elf64_Shdr>(header->e_shoff + std::uint64_t{index} * sizeof(Elf64_Shdr));
         if (!section) {
             return std::nullopt;
         }
@@ -105,8 +110,8 @@ std::optional<ElfDynamic> ElfDynamic::read(const std::string& path) {
                 return std::nullopt;
             }
             for (const auto& entry : entries) {
-                if (entry.d_tag != DT_NEEDED && entry.d_tag != DT_SONAME && entry.d_tag != DT_RPATH &&
-                    entry.d_tag != DT_RUNPATH) {
+                if (entry.d_tag != DT_NEEDED && entry.d_tag != DT_SONAME &&
+                    entry.d_tag != DT_RPATH && entry.d_tag != DT_RUNPATH) {
                     continue;
                 }
                 const auto text = image.string(strings, entry.d_un.d_val);

@@ -3,4 +3,5 @@
 const double QuillanstroveVersionNumber = 1.0;
 
 const unsigned char QuillanstroveVersionString[] =
-    "@(#)PROGRAM:Quillanstrove  PROJECT:" QUILLANSTROVE_PROJECT_WORD "-" QUILLANSTROVE_CURRENT_PROJECT_VERSION "\n";
+    "@(#)PROGRAM:Quillanstrove  PROJECT:" QUILLANSTROVE_PROJECT_WORD
+    "-" QUILLANSTROVE_CURRENT_PROJECT_VERSION "\n";

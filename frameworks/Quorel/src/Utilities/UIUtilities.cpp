@@ -50,7 +50,8 @@ void addShapeContainer(UIView& target, const std::shared_ptr<UIView>& container,
 
 UIImageOrientation UIUtilities::imageOrientation(AVCaptureDevicePosition fromDevicePosition) {
     UIDeviceOrientation deviceOrientation = UIDevice::currentDevice()->orientation();
-    if (deviceOrientation == UIDeviceOrientation::unknown || deviceOrientation == UIDeviceOrientation::faceUp ||
+    if (deviceOrientation == UIDeviceOrientation::unknown ||
+        deviceOrientation == UIDeviceOrientation::faceUp ||
         deviceOrientation == UIDeviceOrientation::faceDown) {
         deviceOrientation = interfaceOrientationAsDeviceOrientation();
     }
@@ -93,7 +94,8 @@ UIDeviceOrientation UIUtilities::interfaceOrientationAsDeviceOrientation() {
     return DispatchQueue::main()->sync(statusBarAsDevice);
 }
 
-std::shared_ptr<UIImage> UIUtilities::createUIImage(const CVBufferRef& from, UIImageOrientation orientation) {
+std::shared_ptr<UIImage> UIUtilities::createUIImage(const CVBufferRef& from,
+                                                    UIImageOrientation orientation) {
     const auto image = CIImage::imageWithCVPixelBuffer(from);
     const CIContext context(std::nullopt);
     const auto cgImage = context.createCGImage(image, image ? image->extent() : CGRectZero);
@@ -103,7 +105,8 @@ std::shared_ptr<UIImage> UIUtilities::createUIImage(const CVBufferRef& from, UII
     return UIImage::imageWithCGImage(cgImage, 1.0, orientation);
 }
 
-void UIUtilities::addCircle(CGPoint atPoint, UIView& to, const std::shared_ptr<UIColor>& color, CGFloat radius) {
+void UIUtilities::addCircle(CGPoint atPoint, UIView& to, const std::shared_ptr<UIColor>& color,
+                            CGFloat radius) {
     const CGFloat half = 0.5 * radius;
     const CGRect frame = CGRectMake(atPoint.x - half, atPoint.y - half, radius, radius);
     if (!isDrawableRect(frame)) {
@@ -135,8 +138,8 @@ void UIUtilities::addRectangle(CGRect rect, UIView& to, const std::shared_ptr<UI
     addRoundedView(to, rect, kRectangleCornerRadius, kRectangleAlpha, color);
 }
 
-void UIUtilities::addShape(const std::optional<std::vector<std::shared_ptr<NSValue>>>& withPoints, UIView& to,
-                           const std::shared_ptr<UIColor>& color) {
+void UIUtilities::addShape(const std::optional<std::vector<std::shared_ptr<NSValue>>>& withPoints,
+                           UIView& to, const std::shared_ptr<UIColor>& color) {
     if (!withPoints) {
         return;
     }
@@ -161,7 +164,8 @@ void UIUtilities::addShape(const std::optional<std::vector<std::shared_ptr<NSVal
 
     // The frame's stored width and height, negative ones included: not a standardized measure.
     const CGRect targetFrame = to.frame();
-    const auto container = UIView::create(CGRectMake(0, 0, targetFrame.size.width, targetFrame.size.height));
+    const auto container =
+        UIView::create(CGRectMake(0, 0, targetFrame.size.width, targetFrame.size.height));
     container->setAlpha(kShapeAlpha);
     addShapeContainer(to, container, shapeLayer);
 }
@@ -169,7 +173,8 @@ void UIUtilities::addShape(const std::optional<std::vector<std::shared_ptr<NSVal
 bool UIUtilities::isDrawableRect(CGRect rect) {
     const CGFloat width = CGRectGetWidth(rect);
     const CGFloat height = CGRectGetHeight(rect);
-    if (std::isnan(rect.origin.x) || std::isnan(rect.origin.y) || std::isnan(width) || std::isnan(height)) {
+    if (std::isnan(rect.origin.x) || std::isnan(rect.origin.y) || std::isnan(width) ||
+        std::isnan(height)) {
         return false;
     }
     return width >= 0 && height >= 0 && rect.origin.x >= 0 && rect.origin.y >= 0;
