@@ -71,7 +71,9 @@ protected:
         made.camera = rig.cameraScreen();
         made.cameraView = rig.cameraScreen()->view();
 
-        ASSERT_TRUE(rig.capture(Picture::scene));
+        // A new camera screen starts with its face flag cleared, and the camera films the scene:
+        // a tap at once finds no face.
+        ASSERT_TRUE(SimulatedScreen::tapButton("capture"));
         const auto alert = rig.waitForAlert();
         ASSERT_NE(alert, nullptr);
         made.alert = alert;
