@@ -1,7 +1,9 @@
-# make demo   builds and runs the demo host
+# make demo   builds and runs the demo host (ARGS="--quiet --screenshots shots" passes options)
 # make test   builds everything and runs the whole test suite
 # make bench  builds and runs the benchmarks
 # make fuzz   builds the storyboard reader's fuzz target with clang and runs it SECONDS (60)
+# make host-project  installs the build into a temporary prefix and builds and runs
+#                    examples/host-project against it
 # BUILD=<folder> SANITIZE=address,undefined|thread pick a build folder and sanitizers.
 
 BUILD ?= build
@@ -14,7 +16,7 @@ CONFIGURE = cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DQ
 SECONDS ?= 60
 FUZZ_BUILD ?= build-fuzz
 
-.PHONY: deps demo test bench fuzz configure clean
+.PHONY: deps demo test bench fuzz host-project configure clean
 
 deps:
 	@scripts/install-deps
@@ -24,7 +26,7 @@ configure: deps
 
 demo: configure
 	cmake --build $(BUILD) --target quorel-demo
-	$(BUILD)/examples/quorel-demo
+	$(BUILD)/examples/quorel-demo $(ARGS)
 
 test: configure
 	cmake --build $(BUILD)
@@ -33,6 +35,15 @@ test: configure
 bench: configure
 	cmake --build $(BUILD)
 	@for program in $(BUILD)/bench/*/bench_*; do [ -x "$$program" ] && "$$program"; done
+
+host-project: configure
+	cmake --build $(BUILD)
+	@prefix=$$(mktemp -d) && trap 'rm -rf "$$prefix"' EXIT && \
+	cmake --install $(BUILD) --prefix "$$prefix/install" > /dev/null && \
+	cmake -S examples/host-project -B "$$prefix/build" -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) \
+	      -DCMAKE_PREFIX_PATH="$$prefix/install" > /dev/null && \
+	cmake --build "$$prefix/build" && \
+	"$$prefix/build/app"
 
 # Only the reader and pugixml go into the fuzz target. New inputs it finds stay in
 # $(FUZZ_BUILD)/corpus; fuzz/corpus holds the seed files kept in the tree.
