@@ -1,4 +1,5 @@
 #include "vision/BlazeFaceDetector.h"
+#include "vision/ExitGate.h"
 
 #include <opencv2/core.hpp>
 #include <opencv2/dnn.hpp>
@@ -226,6 +227,9 @@ std::unique_ptr<BlazeFaceDetector::Network> BlazeFaceDetector::load(std::optiona
         network->input.setTo(0);
         network->run();
         if (network->wellFormed()) {
+            // OpenCV's state for running a network now exists; the gate's exit handler runs
+            // before it is destroyed.
+            ExitGate::shared().arm();
             return network;
         }
     } catch (const cv::Exception&) {
@@ -237,6 +241,12 @@ std::unique_ptr<BlazeFaceDetector::Network> BlazeFaceDetector::load(std::optiona
 
 std::vector<CGRect> BlazeFaceDetector::detect(const CVPixelBuffer& frame, UIImageOrientation orientation,
                                               double minFaceSize, std::optional<Error>& error) {
+    // OpenCV's static state goes with the process's exit: a detection still running then must
+    // finish first, and none may start after.
+    const ExitGate::Pass pass(ExitGate::shared());
+    if (!pass) {
+        return {};
+    }
     const auto network = networks_.borrow([&] { return load(error); });
     if (!network) {
         return {};

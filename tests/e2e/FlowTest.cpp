@@ -209,7 +209,10 @@ std::optional<UIImageOrientation> turnThatShowsTheFace(const std::shared_ptr<UII
         drawn->width(), drawn->height(), kCVPixelFormatType_32BGRA, drawn->bytesPerRow(),
         std::vector<std::uint8_t>(drawn->bytes(), drawn->bytes() + drawn->dataSize()));
     const auto image = DetectorImage::imageWithSampleBuffer(CMSampleBuffer::create(pixels));
-    const auto detector = FaceDetector::faceDetectorWithOptions(FaceDetectorOptions{});
+    // Accurate mode's filters find upright faces only (fast mode also finds some on their side).
+    FaceDetectorOptions upright;
+    upright.performanceMode = FaceDetectorPerformanceMode::accurate;
+    const auto detector = FaceDetector::faceDetectorWithOptions(upright);
     std::optional<UIImageOrientation> found;
     // Detection refuses the main thread.
     DispatchQueue::create("org.quorel.tests.e2e.detection")->sync([&] {
