@@ -12,6 +12,7 @@
 #include "coregraphics/CGImage.h"
 #include "foundation/NSValue.h"
 #include "simulator/SimulatedScreen.h"
+#include "support/ScreenPicture.h"
 #include "uikit/UIColor.h"
 #include "uikit/UIImage.h"
 #include "uikit/UIScreen.h"
@@ -20,7 +21,7 @@
 
 namespace {
 
-using Pixel = std::array<int, 3>;  // red, green, blue
+using Pixel = ScreenPicture::Pixel;
 
 const Pixel kWhite{255, 255, 255};
 
@@ -32,34 +33,19 @@ protected:
         canvas_ = controller_->view();
         canvas_->setBackgroundColor(UIColor::whiteColor());
     }
-    void TearDown() override {
-        SimulatedScreen::reset();
-        std::filesystem::remove(path_);
-    }
+    void TearDown() override { SimulatedScreen::reset(); }
 
     void shoot() {
-        ASSERT_TRUE(SimulatedScreen::snapshot(path_));
-        picture_ = UIImage::imageWithContentsOfFile(path_);
-        ASSERT_TRUE(picture_ && picture_->CGImage());
+        picture_ = ScreenPicture::take();
+        ASSERT_TRUE(picture_);
     }
 
-    // The colour at a point of the screen, in points.
-    Pixel at(CGFloat x, CGFloat y) const {
-        const CGFloat scale = UIScreen::mainScreen()->scale();
-        const auto& bitmap = *picture_->CGImage();
-        const std::uint8_t* pixel = bitmap.bytes() +
-                                    static_cast<std::size_t>(y * scale) * bitmap.bytesPerRow() +
-                                    static_cast<std::size_t>(x * scale) * 4;
-        return Pixel{pixel[2], pixel[1], pixel[0]};
-    }
+    Pixel at(CGFloat x, CGFloat y) const { return picture_->at(x, y); }
 
-    const std::string path_ = (std::filesystem::temp_directory_path() /
-                               ("overlays-" + std::to_string(::getpid()) + ".png"))
-                                  .string();
     const std::shared_ptr<UIViewController> controller_ = std::make_shared<UIViewController>();
     const std::shared_ptr<UIWindow> window_ = UIWindow::create();
     std::shared_ptr<UIView> canvas_;
-    std::shared_ptr<UIImage> picture_;
+    std::optional<ScreenPicture> picture_;
 };
 
 // A point of the screen and the colour expected there.

@@ -9,6 +9,7 @@
 #include "coregraphics/CGImage.h"
 #include "quartzcore/CAShapeLayer.h"
 #include "simulator/SimulatedScreen.h"
+#include "support/ScreenPicture.h"
 #include "uikit/UIBezierPath.h"
 #include "uikit/UIColor.h"
 #include "uikit/UIImage.h"
@@ -19,7 +20,7 @@
 
 namespace {
 
-using Pixel = std::array<int, 3>;  // red, green, blue
+using Pixel = ScreenPicture::Pixel;
 
 // A 100 x 100 picture, red on its left half and blue on its right, shown with `orientation`.
 std::shared_ptr<UIImage> halvesImage(UIImageOrientation orientation = UIImageOrientation::up) {
@@ -49,9 +50,6 @@ std::shared_ptr<UIView> coloured(CGRect frame, double red, double green, double 
 class SnapshotTest : public testing::Test {
 protected:
     void SetUp() override {
-        path_ = (std::filesystem::temp_directory_path() /
-                 ("snapshot-test-" + std::to_string(::getpid()) + ".png"))
-                    .string();
         controller_ = std::make_shared<UIViewController>();
         window_ = UIWindow::create();
         window_->setRootViewController(controller_);
@@ -59,33 +57,20 @@ protected:
         root_ = controller_->view();
         root_->setBackgroundColor(UIColor::whiteColor());
     }
-    void TearDown() override {
-        SimulatedScreen::reset();
-        std::filesystem::remove(path_);
-    }
+    void TearDown() override { SimulatedScreen::reset(); }
 
     // Takes the snapshot and reads it back.
     void shoot() {
-        ASSERT_TRUE(SimulatedScreen::snapshot(path_));
-        picture_ = UIImage::imageWithContentsOfFile(path_);
-        ASSERT_TRUE(picture_ && picture_->CGImage());
+        picture_ = ScreenPicture::take();
+        ASSERT_TRUE(picture_);
     }
 
-    // The colour at a point (in points) of the screen.
-    Pixel at(double x, double y) const {
-        CGFloat scale = UIScreen::mainScreen()->scale();
-        const auto& bitmap = *picture_->CGImage();
-        auto column = static_cast<std::size_t>(x * scale);
-        auto row = static_cast<std::size_t>(y * scale);
-        const std::uint8_t* pixel = bitmap.bytes() + row * bitmap.bytesPerRow() + column * 4;
-        return Pixel{pixel[2], pixel[1], pixel[0]};
-    }
+    Pixel at(double x, double y) const { return picture_->at(x, y); }
 
-    std::string path_;
     std::shared_ptr<UIViewController> controller_;
     std::shared_ptr<UIWindow> window_;
     std::shared_ptr<UIView> root_;
-    std::shared_ptr<UIImage> picture_;
+    std::optional<ScreenPicture> picture_;
 };
 
 void expectNear(Pixel actual, Pixel expected, const char* what) {
@@ -103,8 +88,8 @@ TEST_F(SnapshotTest, IsAsLargeAsTheScreenInPixels) {
     shoot();
     CGRect screen = UIScreen::mainScreen()->bounds();
     CGFloat scale = UIScreen::mainScreen()->scale();
-    EXPECT_EQ(picture_->CGImage()->width(), static_cast<std::size_t>(screen.size.width * scale));
-    EXPECT_EQ(picture_->CGImage()->height(), static_cast<std::size_t>(screen.size.height * scale));
+    EXPECT_EQ(picture_->bitmap().width(), static_cast<std::size_t>(screen.size.width * scale));
+    EXPECT_EQ(picture_->bitmap().height(), static_cast<std::size_t>(screen.size.height * scale));
 }
 
 TEST_F(SnapshotTest, DrawsBackgroundsCornersOpacityAndHiddenViews) {
