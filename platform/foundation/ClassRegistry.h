@@ -1,5 +1,6 @@
 #pragma once
 
+#include <concepts>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -37,7 +38,8 @@ private:
 };
 
 // A RuntimeClass for C++ class T (T derives from NSObject) with the given name and superclass
-// name. When T is constructible from `const NSCoder&`, instances come from that constructor.
+// name. Instances come from T's factory `T::create(const NSCoder&)` when it has one (a class that
+// controls how its instances are owned), else from a constructor taking `const NSCoder&`.
 // Typical use in a .cpp, registering at load time:
 //   static const bool registered = ClassRegistry::shared().registerClass(
 //       runtimeClassOf<CameraViewController>("CameraViewController", "UIViewController")
@@ -48,7 +50,11 @@ private:
 template <class T>
 RuntimeClass runtimeClassOf(std::string name, std::string superclassName) {
     RuntimeClass::Maker maker;
-    if constexpr (std::is_constructible_v<T, const NSCoder&>) {
+    if constexpr (requires(const NSCoder& coder) {
+                      { T::create(coder) } -> std::convertible_to<std::shared_ptr<NSObject>>;
+                  }) {
+        maker = [](const NSCoder& coder) -> std::shared_ptr<NSObject> { return T::create(coder); };
+    } else if constexpr (std::is_constructible_v<T, const NSCoder&>) {
         maker = [](const NSCoder& coder) -> std::shared_ptr<NSObject> {
             return std::make_shared<T>(coder);
         };

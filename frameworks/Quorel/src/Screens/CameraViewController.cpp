@@ -26,10 +26,7 @@ void destroyOnMainThread(CameraViewController* screen) {
 }
 
 [[maybe_unused]] const bool registered = ClassRegistry::shared().registerClass(
-    RuntimeClass(
-        "CameraViewController", "UIViewController",
-        [](const NSObject& object) { return dynamic_cast<const CameraViewController*>(&object) != nullptr; },
-        [](const NSCoder& coder) -> std::shared_ptr<NSObject> { return CameraViewController::create(coder); })
+    runtimeClassOf<CameraViewController>("CameraViewController", "UIViewController")
         .addOutlet("cameraView", outletOf<CameraViewController, UIView>("UIView", &CameraViewController::setCameraView))
         .addAction("captureImageClicked:", actionOf(&CameraViewController::captureImageClicked)));
 
