@@ -13,7 +13,6 @@
 // pipeline sustains on one core); overhead_pct (the framework's share of a frame).
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <memory>
@@ -49,16 +48,16 @@ void processFrames(benchmark::State& state, const std::string& sample) {
     const auto videoQueue = DispatchQueue::create("bench.visiondetector.VideoDataOutputQueue");
     // Runs one frame as the video output would, with a capture request waiting; its time in ms.
     const auto processOneFrame = [&] {
-        std::atomic<bool> done{false};
         double frameTime = 0;
         viewModel->canTakePhoto.accept(true);
         videoQueue->async([&] {
             const auto start = Clock::now();
             viewModel->processFrame(frame);
             frameTime = Milliseconds(Clock::now() - start).count();
-            done = true;
+            RunLoop::main().stop();
         });
-        RunLoop::main().runUntil([&] { return done.load(); }, std::chrono::seconds(30));
+        // The main thread sleeps in its run loop until work arrives, as an app's does.
+        RunLoop::main().run();
         return frameTime;
     };
     // The first frame builds the detector that the cache hands back from then on: a one-off

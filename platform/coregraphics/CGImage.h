@@ -23,6 +23,12 @@ public:
     static std::shared_ptr<const CGImage> create(std::size_t width, std::size_t height, OSType pixelFormat,
                                                  std::size_t bytesPerRow,
                                                  const std::function<bool(std::uint8_t* bytes)>& fill);
+    // An image over bytesPerRow * height bytes that whoever owns them keeps unchanged for as long
+    // as `bytes` holds them: no copy is made. None on the same grounds as create, or when `bytes`
+    // is null.
+    static std::shared_ptr<const CGImage> createSharing(std::size_t width, std::size_t height, OSType pixelFormat,
+                                                        std::size_t bytesPerRow,
+                                                        std::shared_ptr<const std::uint8_t> bytes);
 
     std::size_t width() const { return width_; }
     std::size_t height() const { return height_; }
@@ -32,14 +38,18 @@ public:
     const std::uint8_t* bytes() const { return bytes_.get(); }
     std::size_t dataSize() const { return bytesPerRow_ * height_; }
 
-    CGImage(Key, std::size_t width, std::size_t height, OSType pixelFormat, std::size_t bytesPerRow);
+    CGImage(Key, std::size_t width, std::size_t height, OSType pixelFormat, std::size_t bytesPerRow,
+            std::shared_ptr<const std::uint8_t> bytes);
 
 private:
+    // Whether width x height pixels of the format fit in rows of bytesPerRow bytes.
+    static bool isValidLayout(std::size_t width, std::size_t height, OSType pixelFormat, std::size_t bytesPerRow);
+
     std::size_t width_;
     std::size_t height_;
     OSType pixelFormat_;
     std::size_t bytesPerRow_;
-    std::unique_ptr<std::uint8_t[]> bytes_;
+    std::shared_ptr<const std::uint8_t> bytes_;
 };
 
 using CGImageRef = std::shared_ptr<const CGImage>;

@@ -48,13 +48,15 @@ CGImageRef CIContext::createCGImage(const CIImage& image, CGRect rect) const {
     // The top of the rectangle is the buffer row height - top.
     const std::uint8_t* source = buffer->baseAddress() + static_cast<std::size_t>(height - top) * sourceRowBytes +
                                  static_cast<std::size_t>(left) * kBytesPerPixel;
+    // Pixel buffers are not written once shared: an image of whole unpadded rows is made over
+    // the buffer's own bytes, which it keeps alive, instead of a copy.
+    if (sourceRowBytes == rowBytes) {
+        return CGImage::createSharing(columns, rows, kCVPixelFormatType_32BGRA, rowBytes,
+                                      std::shared_ptr<const std::uint8_t>(buffer, source));
+    }
     return CGImage::create(columns, rows, kCVPixelFormatType_32BGRA, rowBytes, [&](std::uint8_t* pixels) {
-        if (sourceRowBytes == rowBytes) {
-            std::memcpy(pixels, source, rowBytes * rows);
-        } else {
-            for (std::size_t row = 0; row < rows; ++row) {
-                std::memcpy(pixels + row * rowBytes, source + row * sourceRowBytes, rowBytes);
-            }
+        for (std::size_t row = 0; row < rows; ++row) {
+            std::memcpy(pixels + row * rowBytes, source + row * sourceRowBytes, rowBytes);
         }
         return true;
     });

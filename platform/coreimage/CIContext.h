@@ -9,13 +9,14 @@
 #include "coregraphics/CGRect.h"
 #include "coreimage/CIImage.h"
 
-// Settings of a context by name. This renderer copies pixels and has nothing to tune, so every
+// Settings of a context by name. This renderer takes pixels as they are and has nothing to tune, so every
 // setting is accepted and none changes the result.
 using CIContextOptions = std::map<std::string, std::string>;
 
 // Any thread (holds no state that changes).
-// Renders images into bitmaps. It reads 32-bit BGRA pixel buffers and copies their pixels as they
-// are, with no colour change.
+// Renders images into bitmaps. It reads 32-bit BGRA pixel buffers and takes their pixels as they
+// are, with no colour change: an image of whole unpadded rows shares the buffer's bytes (pixel
+// buffers are not written once shared), any other is a copy.
 class CIContext {
 public:
     CIContext() = default;

@@ -153,6 +153,51 @@ TEST(CIContextTest, TheShortestReadableBufferStillRenders) {
     EXPECT_EQ(pixelsOf(*rendered), std::vector<std::uint8_t>(8 * 6 * 4, 7));
 }
 
+// An image may share the frame's bytes; it still holds its pixels once the frame, its sample
+// buffer and the CIImage are all gone (the sanitizer build reads freed memory otherwise).
+struct Band {
+    std::string name;
+    std::size_t bytesPerRow;
+    CGRect rect;
+    std::size_t firstRow;  // the buffer row the image starts at
+    std::size_t rows;
+    std::size_t left;
+    std::size_t columns;
+};
+
+class RenderedBandTest : public testing::TestWithParam<Band> {};
+
+TEST_P(RenderedBandTest, KeepsItsPixelsAfterTheFrameIsGone) {
+    const Band& band = GetParam();
+    const std::size_t width = 6, height = 5;
+    const std::vector<std::uint8_t> pixels = distinctPixels(width, height);
+    CGImageRef rendered;
+    {
+        const auto sampleBuffer = CMSampleBuffer::create(makeBuffer(width, height, pixels, band.bytesPerRow));
+        rendered = CIContext().createCGImage(CIImage::imageWithCVPixelBuffer(CMSampleBufferGetImageBuffer(sampleBuffer)),
+                                             band.rect);
+    }
+    ASSERT_TRUE(rendered);
+    ASSERT_EQ(rendered->width(), band.columns);
+    ASSERT_EQ(rendered->height(), band.rows);
+    EXPECT_EQ(rendered->bytesPerRow(), band.columns * 4);
+    std::vector<std::uint8_t> expected;
+    for (std::size_t row = band.firstRow; row < band.firstRow + band.rows; ++row) {
+        const auto start = pixels.begin() + static_cast<std::ptrdiff_t>((row * width + band.left) * 4);
+        expected.insert(expected.end(), start, start + static_cast<std::ptrdiff_t>(band.columns * 4));
+    }
+    EXPECT_EQ(pixelsOf(*rendered), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Bands, RenderedBandTest,
+    testing::Values(Band{"WholeUnpadded", 24, CGRectMake(0, 0, 6, 5), 0, 5, 0, 6},
+                    Band{"LowerRowsUnpadded", 24, CGRectMake(0, 0, 6, 2), 3, 2, 0, 6},
+                    Band{"UpperRowsUnpadded", 24, CGRectMake(0, 3, 6, 2), 0, 2, 0, 6},
+                    Band{"MiddleColumnsUnpadded", 24, CGRectMake(2, 1, 3, 3), 1, 3, 2, 3},
+                    Band{"WholePadded", 32, CGRectMake(0, 0, 6, 5), 0, 5, 0, 6}),
+    [](const testing::TestParamInfo<Band>& info) { return info.param.name; });
+
 TEST(CIImageTest, NoBufferGivesNoImageAndAnEmptyExtent) {
     EXPECT_EQ(CIImage::imageWithCVPixelBuffer(nullptr), nullptr);
     EXPECT_EQ(CIImage(nullptr).extent(), CGRectZero);
