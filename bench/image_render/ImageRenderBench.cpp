@@ -1,5 +1,7 @@
-// Rendering a whole 480x360 BGRA camera frame into a CGImage, beside a plain copy of its bytes:
-// the render should cost about one copy.
+// Rendering a whole 480x360 BGRA camera frame into a CGImage, beside a plain copy of its bytes: a
+// frame of unpadded rows is shared, not copied, so its render costs next to nothing; one with
+// padded rows is copied row by row and should cost about one copy. Copies report their bytes a
+// second.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -29,6 +31,7 @@ void setBytes(benchmark::State& state) {
 
 // What the camera view model does per frame: a CIImage, a fresh context, the whole extent rendered.
 void renderFrame(benchmark::State& state, std::size_t bytesPerRow) {
+    const bool copies = bytesPerRow != kWidth * 4;
     const CVPixelBufferRef frame = makeFrame(bytesPerRow);
     for (auto _ : state) {
         const auto image = CIImage::imageWithCVPixelBuffer(frame);
@@ -36,7 +39,9 @@ void renderFrame(benchmark::State& state, std::size_t bytesPerRow) {
         CGImageRef rendered = context.createCGImage(image, image->extent());
         benchmark::DoNotOptimize(rendered->bytes());
     }
-    setBytes(state);
+    if (copies) {
+        setBytes(state);
+    }
 }
 
 void BM_CIContextRenderWholeFrame(benchmark::State& state) { renderFrame(state, kWidth * 4); }
