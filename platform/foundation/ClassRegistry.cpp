@@ -47,7 +47,7 @@ const RuntimeClass* ClassRegistry::classOf(const NSObject& object) const {
         // The most derived class has the longest superclass chain.
         int depth = 0;
         for (const RuntimeClass* c = entry.get();
-             c != nullptr && !c->superclassName().empty() && depth < 64;
+             c != nullptr && !c->superclassName().empty() && depth < RuntimeClass::maximumDepth;
              c = classNamedLocked(c->superclassName())) {
             ++depth;
         }

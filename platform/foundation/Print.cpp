@@ -15,13 +15,8 @@ struct Destination {
 // Lives for the whole process and is never destroyed, so that a queue still printing while the
 // program exits finds it intact.
 Destination& destination() {
-    union Storage {
-        Storage() : value() {}
-        ~Storage() {}
-        Destination value;
-    };
-    static Storage storage;
-    return storage.value;
+    static Destination* const shared = new Destination();
+    return *shared;
 }
 
 }  // namespace
@@ -33,10 +28,14 @@ void print(std::string_view line) {
         to.sink(line);
         return;
     }
+    writeLine(stdout, line);
+}
+
+void writeLine(std::FILE* stream, std::string_view line) {
     std::string text(line);
     text.push_back('\n');
-    std::fwrite(text.data(), 1, text.size(), stdout);
-    std::fflush(stdout);
+    std::fwrite(text.data(), 1, text.size(), stream);
+    std::fflush(stream);
 }
 
 PrintSink setPrintSink(PrintSink sink) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdio>
 #include <functional>
 #include <string_view>
 
@@ -8,6 +9,10 @@
 // text alone to the sink that a program or a test has set instead. Lines from several threads
 // never interleave: a sink gets one whole line per call, one call at a time.
 void print(std::string_view line);
+
+// Writes the text and a line feed to `stream` in one piece and flushes it: print() to standard
+// output, printWarning() to standard error.
+void writeLine(std::FILE* stream, std::string_view line);
 
 // Where print() sends its lines instead of standard output; gets each line without its line
 // feed. It must not print() or set a sink itself.

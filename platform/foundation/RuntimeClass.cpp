@@ -4,14 +4,11 @@
 
 namespace {
 
-// Deeper than any real hierarchy; stops a superclass loop from running forever.
-constexpr int kMaxClassDepth = 64;
-
 // Walks the class and its superclasses, nearest first, until `find` returns an entry.
 template <class Entry, class Find>
 const Entry* findInChain(const RuntimeClass& start, Find find) {
     const RuntimeClass* runtimeClass = &start;
-    for (int depth = 0; runtimeClass != nullptr && depth < kMaxClassDepth; ++depth) {
+    for (int depth = 0; runtimeClass != nullptr && depth < RuntimeClass::maximumDepth; ++depth) {
         if (const Entry* entry = find(*runtimeClass)) {
             return entry;
         }
@@ -37,6 +34,15 @@ RuntimeClass::RuntimeClass(std::string name, std::string superclassName, Instanc
       superclassName_(std::move(superclassName)),
       isInstance_(std::move(isInstance)),
       makeWithCoder_(std::move(makeWithCoder)) {}
+
+bool RuntimeClass::isSubclassOf(const std::string& className) const {
+    // A superclass the runtime does not know still counts by its name; a root class has none.
+    return findInChain<RuntimeClass>(*this, [&](const RuntimeClass& c) {
+               bool named = c.name() == className ||
+                            (!className.empty() && c.superclassName() == className);
+               return named ? &c : nullptr;
+           }) != nullptr;
+}
 
 std::shared_ptr<NSObject> RuntimeClass::makeWithCoder(const NSCoder& coder) const {
     return makeWithCoder_ ? makeWithCoder_(coder) : nullptr;

@@ -27,6 +27,10 @@ public:
     using Maker = std::function<std::shared_ptr<NSObject>(const NSCoder& coder)>;
     using InstanceTest = std::function<bool(const NSObject& object)>;
 
+    // Deeper than any real hierarchy; a walk up the superclass chain stops there, so that a
+    // superclass loop cannot run forever.
+    static constexpr int maximumDepth = 64;
+
     RuntimeClass(std::string name, std::string superclassName, InstanceTest isInstance, Maker makeWithCoder = {});
 
     const std::string& name() const { return name_; }
@@ -34,6 +38,9 @@ public:
     const std::string& superclassName() const { return superclassName_; }
     // Whether the object is of this class or a subclass (a dynamic_cast test).
     bool isInstance(const NSObject& object) const { return isInstance_(object); }
+    // Whether this class is `className` or a subclass of it: the name is this class's, or one
+    // in its chain of superclass names.
+    bool isSubclassOf(const std::string& className) const;
     // A new instance made by its archive initializer; none for a class that has none.
     std::shared_ptr<NSObject> makeWithCoder(const NSCoder& coder) const;
 

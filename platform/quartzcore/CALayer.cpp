@@ -6,9 +6,10 @@ void CALayer::addSublayer(const std::shared_ptr<CALayer>& layer) {
     if (!layer || layer.get() == this) {
         return;
     }
-    layer->removeFromSuperlayer();
-    sublayers_.push_back(layer);
-    layer->superlayer_ = weak_from_this();
+    auto keep = layer;  // `layer` may refer to the entry that removeFromSuperlayer erases
+    keep->removeFromSuperlayer();
+    sublayers_.push_back(keep);
+    keep->superlayer_ = weak_from_this();
 }
 
 void CALayer::removeFromSuperlayer() {

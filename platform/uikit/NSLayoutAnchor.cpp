@@ -2,12 +2,11 @@
 
 #include "foundation/FatalError.h"
 #include "uikit/NSLayoutConstraint.h"
-#include "uikit/ViewLayout.h"
 
 std::shared_ptr<NSLayoutConstraint> NSLayoutAnchor::constraintEqualToAnchor(
     const NSLayoutAnchor& other, CGFloat constant) const {
-    if (ViewLayout::axisOf(attribute_) != ViewLayout::axisOf(other.attribute_) ||
-        ViewLayout::isDimension(attribute_) != ViewLayout::isDimension(other.attribute_)) {
+    if (isHorizontal(attribute_) != isHorizontal(other.attribute_) ||
+        isDimension(attribute_) != isDimension(other.attribute_)) {
         fatalError("NSLayoutAnchor: a constraint cannot tie anchors of different axes", __FILE__,
                    __LINE__);
     }
@@ -17,7 +16,7 @@ std::shared_ptr<NSLayoutConstraint> NSLayoutAnchor::constraintEqualToAnchor(
 
 std::shared_ptr<NSLayoutConstraint> NSLayoutAnchor::constraintEqualToConstant(
     CGFloat constant) const {
-    if (!ViewLayout::isDimension(attribute_)) {
+    if (!isDimension(attribute_)) {
         fatalError("NSLayoutAnchor: only a width or a height can equal a constant", __FILE__,
                    __LINE__);
     }

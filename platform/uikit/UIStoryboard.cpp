@@ -9,6 +9,7 @@
 #include "foundation/ClassRegistry.h"
 #include "foundation/Warning.h"
 #include "quartzcore/CALayer.h"
+#include "uikit/NSLayoutAnchor.h"
 #include "uikit/NSLayoutConstraint.h"
 #include "uikit/UIButton.h"
 #include "uikit/UIColor.h"
@@ -25,15 +26,9 @@ using Document = UIStoryboard::Document;
 
 // Whether the object runtime's class `name` is `expected` or a subclass of it. A class the
 // runtime does not know is only itself.
-bool classIsKindOf(std::string name, const std::string& expected) {
-    for (int depth = 0; !name.empty() && depth < 64; ++depth) {
-        if (name == expected) {
-            return true;
-        }
-        const RuntimeClass* runtimeClass = ClassRegistry::shared().classNamed(name);
-        name = runtimeClass != nullptr ? runtimeClass->superclassName() : "";
-    }
-    return false;
+bool classIsKindOf(const std::string& name, const std::string& expected) {
+    const RuntimeClass* runtimeClass = ClassRegistry::shared().classNamed(name);
+    return runtimeClass != nullptr ? runtimeClass->isSubclassOf(expected) : name == expected;
 }
 
 // The connections of scenes whose class the runtime already knows, checked against it: each
@@ -78,28 +73,6 @@ std::string baseName(const std::string& fileName) {
 
 std::shared_ptr<UIColor> colorOf(const Document::Color& color) {
     return UIColor::colorWithRed(color[0], color[1], color[2], color[3]);
-}
-
-NSLayoutAnchor anchorOf(UIView& view, NSLayoutAttribute attribute) {
-    switch (attribute) {
-        case NSLayoutAttribute::leading:
-            return view.leadingAnchor();
-        case NSLayoutAttribute::trailing:
-            return view.trailingAnchor();
-        case NSLayoutAttribute::top:
-            return view.topAnchor();
-        case NSLayoutAttribute::bottom:
-            return view.bottomAnchor();
-        case NSLayoutAttribute::centerX:
-            return view.centerXAnchor();
-        case NSLayoutAttribute::centerY:
-            return view.centerYAnchor();
-        case NSLayoutAttribute::width:
-            return view.widthAnchor();
-        case NSLayoutAttribute::height:
-            break;
-    }
-    return view.heightAnchor();
 }
 
 UILabel::Alignment alignmentOf(Document::TextAlignment alignment) {
@@ -269,11 +242,11 @@ std::shared_ptr<UIView> UIStoryboard::instantiateViewForScene(const std::string&
 
     std::vector<std::shared_ptr<NSLayoutConstraint>> constraints;
     for (const auto& constraint : scene->constraints) {
-        auto first = anchorOf(*views.at(constraint.first), constraint.firstAttribute);
+        NSLayoutAnchor first(views.at(constraint.first), constraint.firstAttribute);
         constraints.push_back(
             constraint.second
                 ? first.constraintEqualToAnchor(
-                      anchorOf(*views.at(*constraint.second), constraint.secondAttribute),
+                      NSLayoutAnchor(views.at(*constraint.second), constraint.secondAttribute),
                       constraint.constant)
                 : first.constraintEqualToConstant(constraint.constant));
     }

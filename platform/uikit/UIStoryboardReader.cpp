@@ -60,7 +60,9 @@
 #include <functional>
 #include <map>
 #include <set>
+#include <type_traits>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -133,23 +135,12 @@ const std::vector<std::string_view> commonViewAttributes = {
     "accessibilityIdentifier",
     "translatesAutoresizingMaskIntoConstraints"};
 
-enum class Axis { horizontal, vertical, dimension };
-
-Axis axisOf(NSLayoutAttribute attribute) {
-    switch (attribute) {
-        case NSLayoutAttribute::leading:
-        case NSLayoutAttribute::trailing:
-        case NSLayoutAttribute::centerX:
-            return Axis::horizontal;
-        case NSLayoutAttribute::top:
-        case NSLayoutAttribute::bottom:
-        case NSLayoutAttribute::centerY:
-            return Axis::vertical;
-        case NSLayoutAttribute::width:
-        case NSLayoutAttribute::height:
-            break;
+// Whether two anchors may be tied: positions along one axis, or two dimensions (of either axis).
+bool onOneAxis(NSLayoutAttribute first, NSLayoutAttribute second) {
+    if (isDimension(first) || isDimension(second)) {
+        return isDimension(first) && isDimension(second);
     }
-    return Axis::dimension;
+    return isHorizontal(first) == isHorizontal(second);
 }
 
 template <class T>
@@ -248,7 +239,13 @@ std::optional<Document::Color> parseColor(std::string_view text) {
 
 class Reader {
 public:
-    Reader(std::string_view xml, const std::string& fileName) : xml_(xml), fileName_(fileName) {}
+    Reader(std::string_view xml, const std::string& fileName) : xml_(xml), fileName_(fileName) {
+        for (std::size_t i = 0; i < xml_.size(); ++i) {
+            if (xml_[i] == '\n') {
+                newlines_.push_back(i);
+            }
+        }
+    }
 
     std::shared_ptr<Document> read() {
         pugi::xml_document xml;
@@ -298,11 +295,13 @@ private:
         std::set<std::string> translatesGiven;
     };
 
+    // The line, counted from 1, that holds the byte at `offset`.
     std::size_t lineAt(std::ptrdiff_t offset) const {
         auto end = static_cast<std::size_t>(
             std::clamp<std::ptrdiff_t>(offset, 0, static_cast<std::ptrdiff_t>(xml_.size())));
-        return 1 + static_cast<std::size_t>(std::count(
-                       xml_.begin(), xml_.begin() + static_cast<std::ptrdiff_t>(end), '\n'));
+        return 1 + static_cast<std::size_t>(
+                       std::lower_bound(newlines_.begin(), newlines_.end(), end) -
+                       newlines_.begin());
     }
 
     std::size_t lineOf(const pugi::xml_node& node) const { return lineAt(node.offset_debug()); }
@@ -380,18 +379,23 @@ private:
                        ": expected " + expected);
     }
 
-    // The attribute's value through `parse`, when the attribute is there.
-    template <class T>
+    // The attribute's value through `parse`, when the attribute is there. `expected` is the text
+    // that says what a good value is, or a function that makes it when a value is bad.
+    template <class T, class Expected>
     std::optional<T> value(const pugi::xml_node& node, const char* name,
                            const std::function<std::optional<T>(std::string_view)>& parse,
-                           const std::string& expected) const {
+                           const Expected& expected) const {
         auto text = optional(node, name);
         if (!text) {
             return std::nullopt;
         }
         auto parsed = parse(*text);
         if (!parsed) {
-            badValue(node, name, expected);
+            if constexpr (std::is_invocable_v<const Expected&>) {
+                badValue(node, name, expected());
+            } else {
+                badValue(node, name, expected);
+            }
         }
         return parsed;
     }
@@ -405,7 +409,7 @@ private:
                 auto found = lookUp(names, text);
                 return found ? std::optional<T>(*found) : std::nullopt;
             },
-            listOf(names));
+            [&] { return listOf(names); });
     }
 
     std::optional<CGFloat> number(const pugi::xml_node& node, const char* name, CGFloat low,
@@ -419,9 +423,11 @@ private:
                            ? number
                            : std::nullopt;
             },
-            "a number from " + std::to_string(static_cast<int>(low)) +
-                (lowIncluded ? "" : " (excluded)") + " to " +
-                std::to_string(static_cast<int>(high)));
+            [&] {
+                return "a number from " + std::to_string(static_cast<int>(low)) +
+                       (lowIncluded ? "" : " (excluded)") + " to " +
+                       std::to_string(static_cast<int>(high));
+            });
     }
 
     std::optional<Document::Color> color(const pugi::xml_node& node, const char* name) const {
@@ -631,10 +637,9 @@ private:
             anchor(node, "first", required(node, "first"), views);
         auto constant = number(node, "constant", -largestNumber, largestNumber);
         constraint.constant = constant.value_or(0);
-        auto firstAxis = axisOf(constraint.firstAttribute);
         if (auto second = optional(node, "second")) {
             auto [id, attribute] = anchor(node, "second", *second, views);
-            if (axisOf(attribute) != firstAxis) {
+            if (!onOneAxis(constraint.firstAttribute, attribute)) {
                 fail(node, "ties anchors of different axes");
             }
             if (id == constraint.first && attribute == constraint.firstAttribute) {
@@ -642,7 +647,7 @@ private:
             }
             constraint.second = id;
             constraint.secondAttribute = attribute;
-        } else if (firstAxis != Axis::dimension || !constant) {
+        } else if (!isDimension(constraint.firstAttribute) || !constant) {
             fail(node, "without second, first must be a width or height and constant is required");
         }
         return constraint;
@@ -691,6 +696,7 @@ private:
 
     std::string_view xml_;
     const std::string& fileName_;
+    std::vector<std::size_t> newlines_;  // offsets of the line feeds in `xml_`, ascending
 };
 
 const Document::View* findView(const Document::View& view, const std::string& id) {

@@ -47,15 +47,20 @@ void UIView::setFrame(CGRect frame) {
 }
 
 CGRect UIView::bounds() const {
-    return CGRect{CGPointZero, frame().size};
+    return layer_->bounds();
+}
+
+std::shared_ptr<UIView> UIView::root() const {
+    auto top = std::const_pointer_cast<UIView>(
+        std::static_pointer_cast<const UIView>(shared_from_this()));
+    while (auto superview = top->superview()) {
+        top = superview;
+    }
+    return top;
 }
 
 std::shared_ptr<UIWindow> UIView::window() const {
-    std::shared_ptr<const UIView> root = std::static_pointer_cast<const UIView>(shared_from_this());
-    while (auto superview = root->superview()) {
-        root = superview;
-    }
-    return std::dynamic_pointer_cast<UIWindow>(std::const_pointer_cast<UIView>(root));
+    return std::dynamic_pointer_cast<UIWindow>(root());
 }
 
 void UIView::addSubview(const std::shared_ptr<UIView>& view) {
@@ -153,20 +158,12 @@ NSLayoutAnchor UIView::heightAnchor() {
     return {weakAs<UIView>(), NSLayoutAttribute::height};
 }
 
-std::vector<std::shared_ptr<NSLayoutConstraint>> UIView::constraints() const {
-    return constraints_;
-}
-
 CGSize UIView::intrinsicContentSize() const {
     return CGSizeMake(UIViewNoIntrinsicMetric, UIViewNoIntrinsicMetric);
 }
 
 void UIView::layoutIfNeeded() {
-    std::shared_ptr<UIView> root = sharedAs<UIView>();
-    while (auto superview = root->superview()) {
-        root = superview;
-    }
-    ViewLayout(*root).apply();
+    ViewLayout(*root()).apply();
 }
 
 void UIView::addConstraintReference(const std::shared_ptr<NSLayoutConstraint>& constraint) {

@@ -80,7 +80,9 @@ public:
     NSLayoutAnchor widthAnchor();
     NSLayoutAnchor heightAnchor();
     // The active constraints that involve this view.
-    std::vector<std::shared_ptr<NSLayoutConstraint>> constraints() const;
+    const std::vector<std::shared_ptr<NSLayoutConstraint>>& constraints() const {
+        return constraints_;
+    }
     // The size the content wants, UIViewNoIntrinsicMetric where it has no preference.
     virtual CGSize intrinsicContentSize() const;
 
@@ -91,6 +93,8 @@ public:
 
 private:
     friend class NSLayoutConstraint;
+    // The view at the top of this view's tree: this view when it has no superview.
+    std::shared_ptr<UIView> root() const;
     // Puts `view` just behind `below`, or in front of all when `below` is none or no subview.
     void insertSubview(const std::shared_ptr<UIView>& view, const UIView* below);
     void addConstraintReference(const std::shared_ptr<NSLayoutConstraint>& constraint);

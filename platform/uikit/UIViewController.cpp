@@ -254,8 +254,7 @@ void UIViewController::dismissViewControllerAnimated(bool animated,
         controller->presented_.reset();
     }
     chain.resize(chain.size() - dismissed.size());
-    auto outgoing =
-        Transition::difference(before, Transition::Controllers(chain.begin(), chain.end()));
+    auto outgoing = Transition::difference(before, chain);
     auto incoming = Transition::difference(Transition::visibleIn(chain), before);
 
     for (const auto& controller : outgoing) {

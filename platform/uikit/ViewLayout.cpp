@@ -53,22 +53,6 @@ std::string describe(const NSLayoutConstraint& constraint) {
 
 }  // namespace
 
-ViewLayout::Axis ViewLayout::axisOf(NSLayoutAttribute attribute) {
-    switch (attribute) {
-        case NSLayoutAttribute::leading:
-        case NSLayoutAttribute::trailing:
-        case NSLayoutAttribute::centerX:
-        case NSLayoutAttribute::width:
-            return Axis::horizontal;
-        default:
-            return Axis::vertical;
-    }
-}
-
-bool ViewLayout::isDimension(NSLayoutAttribute attribute) {
-    return attribute == NSLayoutAttribute::width || attribute == NSLayoutAttribute::height;
-}
-
 ViewLayout::ViewLayout(UIView& root) {
     // The whole tree, depth first, so that a view always comes after its superview.
     std::vector<UIView*> tree;
@@ -124,20 +108,15 @@ ViewLayout::ViewLayout(UIView& root) {
     }
 }
 
-std::optional<std::size_t> ViewLayout::indexOf(const UIView* view) const {
-    auto found = indices_.find(view);
-    return found == indices_.end() ? std::nullopt : std::optional<std::size_t>(found->second);
-}
-
-bool ViewLayout::apply() {
+void ViewLayout::apply() {
     if (views_.size() == 1 && constraints_.empty()) {
-        return true;  // nothing placed by constraints
+        return;  // nothing placed by constraints
     }
     Solution horizontal = solve(Axis::horizontal);
     Solution vertical = horizontal.warning ? Solution{} : solve(Axis::vertical);
     if (auto warning = horizontal.warning ? horizontal.warning : vertical.warning) {
         printWarning(*warning);
-        return false;
+        return;
     }
     for (std::size_t i = 1; i < views_.size(); ++i) {
         if (views_[i]->translatesAutoresizingMaskIntoConstraints()) {
@@ -150,7 +129,6 @@ bool ViewLayout::apply() {
                                        y.position - vertical.placements[parent].position, x.size,
                                        y.size));
     }
-    return true;
 }
 
 ViewLayout::Solution ViewLayout::solve(Axis axis) const {
@@ -203,13 +181,14 @@ ViewLayout::Solution ViewLayout::solve(Axis axis) const {
         }
     }
     for (const NSLayoutConstraint* constraint : constraints_) {
-        if (axisOf(constraint->firstAttribute()) != axis) {
+        if (isHorizontal(constraint->firstAttribute()) != horizontal) {
             continue;
         }
         auto terms =
-            termsOf(*indexOf(constraint->firstItem().get()), constraint->firstAttribute(), 1);
+            termsOf(indices_.at(constraint->firstItem().get()), constraint->firstAttribute(), 1);
         if (auto second = constraint->secondItem()) {
-            auto secondTerms = termsOf(*indexOf(second.get()), constraint->secondAttribute(), -1);
+            auto secondTerms =
+                termsOf(indices_.at(second.get()), constraint->secondAttribute(), -1);
             terms.insert(terms.end(), secondTerms.begin(), secondTerms.end());
         }
         if (equations.add(terms, constraint->constant()) ==

@@ -20,16 +20,13 @@ class UIView;
 // axes resolve; otherwise it writes one warning line to standard error and keeps them.
 class ViewLayout {
 public:
-    enum class Axis { horizontal, vertical };
-    static Axis axisOf(NSLayoutAttribute attribute);
-    static bool isDimension(NSLayoutAttribute attribute);
-
     explicit ViewLayout(UIView& root);
 
-    // Whether the frames were set (true also when there was nothing to lay out).
-    bool apply();
+    // Sets the frames, or writes the warning and keeps them.
+    void apply();
 
 private:
+    enum class Axis { horizontal, vertical };
     struct Placement {
         CGFloat position;
         CGFloat size;
@@ -40,7 +37,6 @@ private:
         std::optional<std::string> warning;
     };
     Solution solve(Axis axis) const;
-    std::optional<std::size_t> indexOf(const UIView* view) const;
 
     // The views that take part, depth first, the root first: those that constraints place or
     // tie, and their superviews up to the root (views that merely keep their frames beneath

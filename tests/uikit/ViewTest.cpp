@@ -66,6 +66,21 @@ TEST(ViewTest, TheLayerMirrorsFrameAlphaBackgroundAndHidden) {
     EXPECT_TRUE(layer->sublayers().empty());
 }
 
+TEST(ViewTest, ALayerHeldOnlyByItsSuperlayerMovesToTheFront) {
+    auto parent = CALayer::layer();
+    parent->addSublayer(CALayer::layer());
+    parent->addSublayer(CALayer::layer());
+    const auto first = parent->sublayers()[0].get();
+    const auto second = parent->sublayers()[1].get();
+
+    // The argument is the superlayer's own entry, and the superlayer is its only owner.
+    parent->addSublayer(parent->sublayers()[0]);
+    ASSERT_EQ(parent->sublayers().size(), 2u);
+    EXPECT_EQ(parent->sublayers()[0].get(), second);
+    EXPECT_EQ(parent->sublayers()[1].get(), first);
+    EXPECT_EQ(parent->sublayers()[1]->superlayer(), parent);
+}
+
 TEST(ViewTest, AViewKnowsTheWindowAtTheRootOfItsTree) {
     auto window = UIWindow::create();
     auto container = UIView::create();
