@@ -13,14 +13,12 @@ public:
     struct Element {
         ElementType type;
         CGPoint point;  // zero for closeSubpath
-        bool operator==(const Element&) const = default;
     };
 
     CGPath() = default;
     explicit CGPath(std::vector<Element> elements) : elements_(std::move(elements)) {}
 
     const std::vector<Element>& elements() const { return elements_; }
-    bool isEmpty() const { return elements_.empty(); }
 
 private:
     std::vector<Element> elements_;

@@ -1,7 +1,6 @@
 #include "dispatch/DispatchQueue.h"
 
 #include <string>
-#include <unordered_map>
 #include <utility>
 
 #include "dispatch/BlockingWait.h"
@@ -12,53 +11,25 @@
 
 namespace {
 // Marks the queue whose block this thread runs; it owns nothing.
-thread_local const DispatchQueue* runningQueue = nullptr;
+thread_local DispatchQueue* runningQueue = nullptr;
 
 class RunningQueueMark {
 public:
-    explicit RunningQueueMark(const DispatchQueue* queue) : previous_(runningQueue) { runningQueue = queue; }
+    explicit RunningQueueMark(DispatchQueue* queue) : previous_(runningQueue) { runningQueue = queue; }
     ~RunningQueueMark() { runningQueue = previous_; }
     RunningQueueMark(const RunningQueueMark&) = delete;
     RunningQueueMark& operator=(const RunningQueueMark&) = delete;
 
 private:
-    const DispatchQueue* previous_;
+    DispatchQueue* previous_;
 };
 
-// Any thread.
-// Which queue waits, in a sync, for which: a queue runs one block at a time, so it waits for at
-// most one. A sync that would close a cycle stops the program instead of deadlocking. Lives for
-// the whole process.
-class SyncWaits {
-public:
-    static SyncWaits& shared() {
-        static SyncWaits* const waits = new SyncWaits();
-        return *waits;
-    }
-
-    // Records that `waiter` waits for `target`, or stops the program when `target` waits,
-    // directly or through other queues, for `waiter`.
-    void begin(const DispatchQueue* waiter, const DispatchQueue* target) {
-        std::lock_guard lock(mutex_);
-        std::string cycle = waiter->label() + " -> " + target->label();
-        for (auto next = waitsFor_.find(target); next != waitsFor_.end(); next = waitsFor_.find(next->second)) {
-            cycle += " -> " + next->second->label();
-            if (next->second == waiter) {
-                fatalError("DispatchQueue.sync onto a queue that waits for the caller would deadlock (" + cycle + ")",
-                           __FILE__, __LINE__);
-            }
-        }
-        waitsFor_[waiter] = target;
-    }
-    void end(const DispatchQueue* waiter) {
-        std::lock_guard lock(mutex_);
-        waitsFor_.erase(waiter);
-    }
-
-private:
-    std::mutex mutex_;
-    std::unordered_map<const DispatchQueue*, const DispatchQueue*> waitsFor_;
-};
+// Guards every queue's waitingFor_. Never destroyed: threads may still sync while the process
+// exits.
+std::mutex& syncWaitsMutex() {
+    static auto* const mutex = new std::mutex();
+    return *mutex;
+}
 
 }  // namespace
 
@@ -81,7 +52,7 @@ std::shared_ptr<DispatchQueue> DispatchQueue::current() {
     if (runningQueue == nullptr) {
         return nullptr;
     }
-    return const_cast<DispatchQueue*>(runningQueue)->shared_from_this();
+    return runningQueue->shared_from_this();
 }
 
 void DispatchQueue::async(Work work) {
@@ -104,14 +75,14 @@ void DispatchQueue::async(Work work) {
 void DispatchQueue::syncVoid(Work work) {
     // The queue the caller stands for: the main thread is the main queue's, a pool thread the
     // queue whose block it runs; another thread stands for none, and nothing can wait for it.
-    const DispatchQueue* caller = Thread::isMainThread() ? main().get() : runningQueue;
+    DispatchQueue* caller = Thread::isMainThread() ? main().get() : runningQueue;
     if (caller == this) {
         fatalError("DispatchQueue.sync onto the queue that is running the caller (" + label_ +
                        ") would deadlock",
                    __FILE__, __LINE__);
     }
     if (caller != nullptr) {
-        SyncWaits::shared().begin(caller, this);
+        caller->beginWaitingFor(*this);
     }
     std::mutex doneMutex;
     std::condition_variable doneCv;
@@ -129,8 +100,29 @@ void DispatchQueue::syncVoid(Work work) {
         doneCv.wait(lock, [&] { return done; });
     }
     if (caller != nullptr) {
-        SyncWaits::shared().end(caller);
+        caller->endWaiting();
     }
+}
+
+void DispatchQueue::beginWaitingFor(const DispatchQueue& target) {
+    std::lock_guard lock(syncWaitsMutex());
+    for (const DispatchQueue* next = target.waitingFor_; next != nullptr; next = next->waitingFor_) {
+        if (next == this) {
+            std::string cycle = label_ + " -> " + target.label_;
+            for (const DispatchQueue* link = target.waitingFor_; link != this; link = link->waitingFor_) {
+                cycle += " -> " + link->label_;
+            }
+            cycle += " -> " + label_;
+            fatalError("DispatchQueue.sync onto a queue that waits for the caller would deadlock (" + cycle + ")",
+                       __FILE__, __LINE__);
+        }
+    }
+    waitingFor_ = &target;
+}
+
+void DispatchQueue::endWaiting() {
+    std::lock_guard lock(syncWaitsMutex());
+    waitingFor_ = nullptr;
 }
 
 bool DispatchQueue::runBlocks(int limit) {

@@ -67,6 +67,10 @@ public:
 
 private:
     void syncVoid(Work work);
+    // Records, for the sync this queue's caller makes, that this queue waits for `target`, or
+    // stops the program when `target` waits, directly or through other queues, for this one.
+    void beginWaitingFor(const DispatchQueue& target);
+    void endWaiting();
     // Runs queued blocks until the queue is empty or `limit` blocks have run; returns whether
     // blocks remain. Serial queues only, called by the pool with the queue scheduled.
     bool runBlocks(int limit);
@@ -80,4 +84,8 @@ private:
     std::mutex mutex_;
     std::deque<Work> blocks_;
     bool scheduled_ = false;  // a pool thread owns the queue (serial queues)
+    // The queue this one waits for in a sync, guarded by one mutex for all queues. A queue runs
+    // one block at a time on one thread, so it waits for at most one; a thread that runs no
+    // queue's block stands for no queue, and nothing can wait for it.
+    const DispatchQueue* waitingFor_ = nullptr;
 };

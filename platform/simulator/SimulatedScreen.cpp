@@ -13,9 +13,6 @@
 
 namespace {
 
-// Views of 1% alpha or less take no touches and are not drawn, as on the platform.
-constexpr CGFloat invisibleAlpha = 0.01;
-
 // The controllers shown on the key window, from its root up to the top of what is presented.
 std::vector<std::shared_ptr<UIViewController>> presentationChain() {
     std::vector<std::shared_ptr<UIViewController>> chain;
@@ -42,7 +39,7 @@ struct Placed {
 // The visible views of the tree (not hidden, not transparent, and so their ancestors), in
 // drawing order (back to front), placed in the coordinates of `origin`'s space.
 void collectVisible(const std::shared_ptr<UIView>& view, CGPoint origin, std::vector<Placed>& out) {
-    if (view->isHidden() || view->alpha() <= invisibleAlpha) {
+    if (view->isHidden() || view->alpha() <= SimulatedScreenRenderer::invisibleAlpha) {
         return;
     }
     CGRect frame = CGRectStandardize(view->frame());

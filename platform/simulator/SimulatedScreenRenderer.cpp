@@ -5,8 +5,6 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
-#include <set>
-#include <unordered_map>
 #include <vector>
 
 #include "quartzcore/CAShapeLayer.h"
@@ -18,9 +16,6 @@
 #include "uikit/UILabel.h"
 
 namespace {
-
-// Views in front of 1% alpha or less are not drawn, as on the platform's compositor.
-constexpr CGFloat invisibleAlpha = 0.01;
 
 using SurfacePointer = std::unique_ptr<cairo_surface_t, decltype(&cairo_surface_destroy)>;
 
@@ -59,51 +54,45 @@ std::string validUTF8(const std::string& text) {
 
 class Renderer {
 public:
-    Renderer(cairo_t* cairo, const UIView& root) : cairo_(cairo) { mapLayers(root); }
+    explicit Renderer(cairo_t* cairo) : cairo_(cairo) {}
 
+    // Its subviews in order, then its layer's sublayers in order: those are only the layers
+    // added to it, never subviews' layers.
     void drawView(const UIView& view) {
-        CGRect frame = CGRectStandardize(view.frame());
-        if (view.isHidden() || !isFinite(frame)) {
-            return;
-        }
         const CALayer& layer = *view.layer();
-        withOpacity(view.alpha(), frame.origin, [&] {
-            CGColorRef background = layer.backgroundColor();
-            if (!background && view.backgroundColor()) {
-                background = view.backgroundColor()->CGColor();
+        drawBox(layer, view.alpha(), [&](CGSize size) {
+            drawContent(view, size);
+            for (const auto& subview : view.subviews()) {
+                drawView(*subview);
             }
-            drawBackground(background, frame.size, layer.cornerRadius());
-            if (layer.masksToBounds()) {
-                roundedRectangle(frame.size, layer.cornerRadius());
-                cairo_clip(cairo_);
-            }
-            drawContent(view, frame.size);
-            drawChildren(view, layer);
+            drawSublayers(layer);
         });
     }
 
 private:
-    void mapLayers(const UIView& view) {
-        viewsByLayer_[view.layer().get()] = &view;
-        for (const auto& subview : view.subviews()) {
-            mapLayers(*subview);
-        }
-    }
-
-    // Runs `draw` moved to `origin`; below full opacity, into a group then laid on the picture
-    // with that opacity, so that a view's or layer's content fades as a whole.
-    template <class Draw>
-    void withOpacity(CGFloat opacity, CGPoint origin, const Draw& draw) {
+    // The part views and layers share: nothing for a hidden layer or one placed nowhere; else,
+    // moved to the frame's origin, the background, a clip to the bounds when the layer masks to
+    // them, then `drawInside` with the frame's size. Below full opacity all of it goes into a
+    // group then laid on the picture with that opacity, so that the content fades as a whole.
+    template <class DrawInside>
+    void drawBox(const CALayer& layer, CGFloat opacity, const DrawInside& drawInside) {
+        CGRect frame = CGRectStandardize(layer.frame());
         opacity = std::clamp<CGFloat>(opacity, 0, 1);
-        if (opacity <= invisibleAlpha) {
+        if (layer.isHidden() || !isFinite(frame) ||
+            opacity <= SimulatedScreenRenderer::invisibleAlpha) {
             return;
         }
         cairo_save(cairo_);
-        cairo_translate(cairo_, origin.x, origin.y);
+        cairo_translate(cairo_, frame.origin.x, frame.origin.y);
         if (opacity < 1) {
             cairo_push_group(cairo_);
         }
-        draw();
+        drawBackground(layer.backgroundColor(), frame.size, layer.cornerRadius());
+        if (layer.masksToBounds()) {
+            roundedRectangle(frame.size, layer.cornerRadius());
+            cairo_clip(cairo_);
+        }
+        drawInside(frame.size);
         if (opacity < 1) {
             cairo_pop_group_to_source(cairo_);
             cairo_paint_with_alpha(cairo_, opacity);
@@ -138,44 +127,14 @@ private:
         cairo_fill(cairo_);
     }
 
-    // Subviews whose layers are not among the layer's sublayers first, in order; then the
-    // sublayers in order, a view's layer drawn as its view.
-    void drawChildren(const UIView& view, const CALayer& layer) {
-        std::set<const UIView*> inLayers;
-        for (const auto& sublayer : layer.sublayers()) {
-            if (auto found = viewsByLayer_.find(sublayer.get()); found != viewsByLayer_.end()) {
-                inLayers.insert(found->second);
-            }
-        }
-        for (const auto& subview : view.subviews()) {
-            if (!inLayers.contains(subview.get())) {
-                drawView(*subview);
-            }
-        }
-        drawSublayers(layer);
-    }
-
     void drawSublayers(const CALayer& layer) {
         for (const auto& sublayer : layer.sublayers()) {
-            if (auto found = viewsByLayer_.find(sublayer.get()); found != viewsByLayer_.end()) {
-                drawView(*found->second);
-            } else {
-                drawLayer(*sublayer);
-            }
+            drawLayer(*sublayer);
         }
     }
 
     void drawLayer(const CALayer& layer) {
-        CGRect frame = CGRectStandardize(layer.frame());
-        if (layer.isHidden() || !isFinite(frame)) {
-            return;
-        }
-        withOpacity(layer.opacity(), frame.origin, [&] {
-            drawBackground(layer.backgroundColor(), frame.size, layer.cornerRadius());
-            if (layer.masksToBounds()) {
-                roundedRectangle(frame.size, layer.cornerRadius());
-                cairo_clip(cairo_);
-            }
+        drawBox(layer, layer.opacity(), [&](CGSize) {
             if (const auto* shape = dynamic_cast<const CAShapeLayer*>(&layer)) {
                 drawShape(*shape);
             }
@@ -392,7 +351,6 @@ private:
     }
 
     cairo_t* cairo_;
-    std::unordered_map<const CALayer*, const UIView*> viewsByLayer_;
 };
 
 }  // namespace
@@ -411,7 +369,7 @@ bool SimulatedScreenRenderer::renderToPNG(const UIView& root, CGSize size, CGFlo
     cairo_set_source_rgb(cairo, 0, 0, 0);
     cairo_paint(cairo);
     cairo_scale(cairo, scale, scale);
-    Renderer(cairo, root).drawView(root);
+    Renderer(cairo).drawView(root);
     bool drawn = cairo_status(cairo) == CAIRO_STATUS_SUCCESS;
     cairo_destroy(cairo);
     return drawn && cairo_surface_write_to_png(surface.get(), path.c_str()) == CAIRO_STATUS_SUCCESS;

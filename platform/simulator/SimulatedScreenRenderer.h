@@ -14,6 +14,10 @@ class UIView;
 // views and layers are skipped. Writes the picture as a PNG.
 class SimulatedScreenRenderer {
 public:
+    // Views and layers of this alpha or less are not drawn (nor, on the simulated screen, take
+    // touches), as on the platform's compositor.
+    static constexpr CGFloat invisibleAlpha = 0.01;
+
     // Renders `root` at its frame's origin on a black screen of `size` points, `scale` pixels per
     // point. False, with nothing written, when the picture cannot be made or the file written.
     static bool renderToPNG(const UIView& root, CGSize size, CGFloat scale,
