@@ -124,15 +124,20 @@ struct SweepFrame {
 // with close-ups, 0.8 to 1.0 of the frame's shorter side.
 const std::vector<SweepFrame>& sweepFaces() {
     static const std::vector<SweepFrame> frames = [] {
+        std::vector<CGImageRef> images;
+        for (const Portrait& portrait : kPortraits) {
+            images.push_back(picture(portrait.file));
+        }
         std::vector<SweepFrame> result;
         for (const Holding* holding : {&kLandscape, &kPortrait}) {
-            for (const Portrait& portrait : kPortraits) {
-                const auto image = picture(portrait.file);
+            for (std::size_t p = 0; p < std::size(kPortraits); ++p) {
+                const Portrait& portrait = kPortraits[p];
+                const CGImage& image = *images[p];
                 for (const double width : {40, 44, 48, 56, 64, 80, 100, 125, 150, 200, 250, 288, 300, 324, 360}) {
                     for (const double tilt : {-30, -20, -10, 0, 10, 20, 30}) {
-                        result.push_back({render(*image, portrait.faceX, portrait.faceY, width / portrait.faceWidth,
-                                                 tilt, *holding),
-                                          holding, width, tilt});
+                        result.push_back(
+                            {render(image, portrait.faceX, portrait.faceY, width / portrait.faceWidth, tilt, *holding),
+                             holding, width, tilt});
                     }
                 }
             }
@@ -150,13 +155,16 @@ struct SceneFrame {
 // Crops of the scenes, held both ways.
 const std::vector<SceneFrame>& sweepScenes() {
     static const std::vector<SceneFrame> frames = [] {
+        std::vector<CGImageRef> images;
+        for (const char* file : kScenes) {
+            images.push_back(picture(file));
+        }
         std::vector<SceneFrame> result;
         for (const Holding* holding : {&kLandscape, &kPortrait}) {
             const UIImageOrientationMap map(holding->orientation, kWidth, kHeight);
             const auto uprightWidth = static_cast<double>(map.uprightWidth());
             const auto uprightHeight = static_cast<double>(map.uprightHeight());
-            for (const char* file : kScenes) {
-                const auto image = picture(file);
+            for (const CGImageRef& image : images) {
                 const double width = static_cast<double>(image->width());
                 const double height = static_cast<double>(image->height());
                 const double fill = std::max(uprightWidth / width, uprightHeight / height);
@@ -165,7 +173,8 @@ const std::vector<SceneFrame>& sweepScenes() {
                     const double margin = (width - uprightWidth / (fill * zoom)) / 2;
                     for (const double shift : {-1.0, 0.0, 1.0}) {
                         result.push_back(
-                            {render(*image, width / 2 + shift * margin, height / 2, fill * zoom, 0, *holding), holding});
+                            {render(*image, width / 2 + shift * margin, height / 2, fill * zoom, 0, *holding),
+                             holding});
                     }
                 }
             }

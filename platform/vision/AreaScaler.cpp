@@ -11,9 +11,11 @@ constexpr std::size_t kChannels = 3;
 }  // namespace
 
 AreaScaler::AreaScaler(std::size_t fromWidth, std::size_t fromHeight, std::size_t toWidth, std::size_t toHeight)
-    : fromWidth_(fromWidth),
-      columns_(spans(fromWidth, toWidth, weights_)),
-      rows_(spans(fromHeight, toHeight, weights_)) {}
+    : fromWidth_(fromWidth), fromHeight_(fromHeight) {
+    // Both lists of spans point into the one list of weights, the rows' after the columns'.
+    columns_ = spans(fromWidth, toWidth, weights_);
+    rows_ = spans(fromHeight, toHeight, weights_);
+}
 
 std::vector<AreaScaler::Span> AreaScaler::spans(std::size_t from, std::size_t to, std::vector<float>& weights) {
     // Output pixel i covers [i, i + 1) * ratio of the picture.
@@ -52,9 +54,14 @@ void AreaScaler::scaleAcross(const float* bgra, float* bgr) const {
 }
 
 void AreaScaler::scale(const std::uint8_t* bgra, std::size_t rowBytes, float* bgr) const {
+    std::vector<float> down;
+    scale(bgra, rowBytes, bgr, down);
+}
+
+void AreaScaler::scale(const std::uint8_t* bgra, std::size_t rowBytes, float* bgr, std::vector<float>& down) const {
     // Down first, over whole rows (a loop the compiler vectorises), then across the few rows left.
     const std::size_t rowValues = fromWidth_ * kBytesPerPixel;
-    std::vector<float> down(rowValues);
+    down.resize(rowValues);
     for (const Span& row : rows_) {
         const float* weight = weights_.data() + row.weightsAt;
         const std::uint8_t* source = bgra + row.first * rowBytes;

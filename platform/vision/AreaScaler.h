@@ -13,12 +13,19 @@ public:
     // Sizes of at least one pixel.
     AreaScaler(std::size_t fromWidth, std::size_t fromHeight, std::size_t toWidth, std::size_t toHeight);
 
+    // The picture's size it scales from.
+    std::size_t fromWidth() const { return fromWidth_; }
+    std::size_t fromHeight() const { return fromHeight_; }
+    // The size it scales to.
     std::size_t width() const { return columns_.size(); }
     std::size_t height() const { return rows_.size(); }
 
     // Reads fromHeight rows of `rowBytes` bytes from `bgra`; writes height() rows of width()
     // pixels of three floats each, blue, green and red from 0 to 255, without gaps.
     void scale(const std::uint8_t* bgra, std::size_t rowBytes, float* bgr) const;
+    // The same, with `down` as the room for one row scaled down, which keeps its memory for the
+    // next call.
+    void scale(const std::uint8_t* bgra, std::size_t rowBytes, float* bgr, std::vector<float>& down) const;
 
 private:
     // The picture's pixels (columns or rows) one output pixel covers: `count` from `first`,
@@ -34,7 +41,8 @@ private:
     void scaleAcross(const float* bgra, float* bgr) const;
 
     std::size_t fromWidth_;
-    std::vector<float> weights_;  // before the spans, which are made into it
+    std::size_t fromHeight_;
+    std::vector<float> weights_;
     std::vector<Span> columns_;
     std::vector<Span> rows_;
 };

@@ -7,9 +7,12 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <filesystem>
 #include <mutex>
+#include <optional>
 #include <utility>
+#include <vector>
 
 #include "foundation/Bundle.h"
 #include "uikit/UIImageOrientationMap.h"
@@ -118,32 +121,36 @@ struct BlazeFaceDetector::Network {
     // Makes the input: the frame scaled as stored, with area averaging, so that its long side is
     // kSide, then stood upright into the middle of the input; the margin is 0, mid gray.
     Placement place(const CVPixelBuffer& frame, UIImageOrientation orientation) {
-        const double scale = static_cast<double>(kSide) / static_cast<double>(std::max(frame.width(), frame.height()));
-        const auto scaledSide = [&](std::size_t side) {
-            return std::clamp<std::size_t>(std::lround(static_cast<double>(side) * scale), 1, kSide);
-        };
-        const AreaScaler scaler(frame.width(), frame.height(), scaledSide(frame.width()), scaledSide(frame.height()));
-        scaled.resize(scaler.width() * scaler.height() * kChannels);
-        scaler.scale(frame.baseAddress(), frame.bytesPerRow(), scaled.data());
+        if (!scaler || scaler->fromWidth() != frame.width() || scaler->fromHeight() != frame.height()) {
+            const double scale =
+                static_cast<double>(kSide) / static_cast<double>(std::max(frame.width(), frame.height()));
+            const auto scaledSide = [&](std::size_t side) {
+                return std::clamp<std::size_t>(std::lround(static_cast<double>(side) * scale), 1, kSide);
+            };
+            scaler.emplace(frame.width(), frame.height(), scaledSide(frame.width()), scaledSide(frame.height()));
+        }
+        const std::size_t values = scaler->width() * scaler->height() * kChannels;
+        scaled.resize(values);
+        scaler->scale(frame.baseAddress(), frame.bytesPerRow(), scaled.data(), down);
+        // From blue, green, red in [0, 255] to red, green, blue in [-1, 1].
+        constexpr float kUnit = 1.0F / 127.5F;
+        for (std::size_t i = 0; i < values; i += kChannels) {
+            const float blue = scaled[i];
+            scaled[i] = scaled[i + 2] * kUnit - 1;
+            scaled[i + 1] = scaled[i + 1] * kUnit - 1;
+            scaled[i + 2] = blue * kUnit - 1;
+        }
 
-        const UIImageOrientationMap map(orientation, scaler.width(), scaler.height());
+        const UIImageOrientationMap map(orientation, scaler->width(), scaler->height());
         const auto width = static_cast<int>(map.uprightWidth());
         const auto height = static_cast<int>(map.uprightHeight());
         const Placement placed{(kSide - width) / 2, (kSide - height) / 2, width, height};
-        auto* const values = input.ptr<float>();
-        std::fill(values, values + kSide * kSide * kChannels, 0.0F);
-        constexpr float kUnit = 1.0F / 127.5F;
-        for (std::size_t y = 0; y < map.uprightHeight(); ++y) {
-            float* out = values + ((placed.top + static_cast<int>(y)) * kSide + placed.left) * kChannels;
-            for (std::size_t x = 0; x < map.uprightWidth(); ++x, out += kChannels) {
-                const float* bgr =
-                    scaled.data() +
-                    (map.storedY(x, y) * static_cast<std::ptrdiff_t>(scaler.width()) + map.storedX(x, y)) * kChannels;
-                out[0] = bgr[2] * kUnit - 1;
-                out[1] = bgr[1] * kUnit - 1;
-                out[2] = bgr[0] * kUnit - 1;
-            }
-        }
+        auto* const inputValues = input.ptr<float>();
+        std::fill(inputValues, inputValues + kSide * kSide * kChannels, 0.0F);
+        constexpr std::size_t kPixelBytes = kChannels * sizeof(float);
+        map.toUpright(reinterpret_cast<const std::uint8_t*>(scaled.data()), scaler->width() * kPixelBytes, kPixelBytes,
+                      reinterpret_cast<std::uint8_t*>(inputValues + (placed.top * kSide + placed.left) * kChannels),
+                      kSide * kPixelBytes);
         return placed;
     }
 
@@ -193,7 +200,9 @@ struct BlazeFaceDetector::Network {
     }
 
     cv::dnn::Net net;
-    std::vector<float> scaled;  // the frame scaled, as stored: blue, green, red
+    std::optional<AreaScaler> scaler;  // for the size of the last frame
+    std::vector<float> down;           // the scaler's room for a row
+    std::vector<float> scaled;         // the frame scaled, as stored: red, green, blue in [-1, 1]
     cv::Mat input{std::vector<int>{1, kSide, kSide, kChannels}, CV_32F};
     std::vector<cv::Mat> outputs;
 };

@@ -8,11 +8,9 @@ ExitGate& ExitGate::shared() {
 }
 
 void ExitGate::arm() {
-    const std::lock_guard lock(mutex_);
-    if (!armed_) {
-        armed_ = true;
-        std::atexit(&ExitGate::close);
-    }
+    // The gate is one for the process: its handler is registered by the first call.
+    static const bool registered = (std::atexit(&ExitGate::close), true);
+    (void)registered;
 }
 
 void ExitGate::close() {

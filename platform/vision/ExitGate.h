@@ -39,5 +39,4 @@ private:
     std::condition_variable idle_;
     int inside_ = 0;
     bool closed_ = false;
-    bool armed_ = false;
 };

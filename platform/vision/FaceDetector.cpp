@@ -7,7 +7,6 @@
 #include "foundation/Thread.h"
 #include "vision/FaceDetectionFault.h"
 #include "vision/FaceScanner.h"
-#include "vision/UprightGrayConverter.h"
 
 namespace {
 
@@ -49,7 +48,7 @@ std::vector<Face> FaceDetector::results(const DetectorImage& image, std::optiona
         return {};
     }
     const CVImageBufferRef frame = CMSampleBufferGetImageBuffer(image.sampleBuffer());
-    if (!frame || !UprightGrayConverter::canRead(*frame)) {
+    if (!frame || !FaceScanner::canRead(*frame)) {
         error = detectorError(ErrorCode::unreadableImage,
                               "The face detector cannot read the image: it needs 32-bit BGRA pixels.");
         return {};

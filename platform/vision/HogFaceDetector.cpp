@@ -14,9 +14,10 @@ constexpr double kMaxScale = 4;
 // Faces at or above the threshold count.
 constexpr double kThreshold = 0;
 
+// Lives for the whole process (never destroyed): detections may still copy it while it exits.
 const dlib::frontal_face_detector& stockDetector() {
-    static const dlib::frontal_face_detector stock = dlib::get_frontal_face_detector();
-    return stock;
+    static const auto* const stock = new dlib::frontal_face_detector(dlib::get_frontal_face_detector());
+    return *stock;
 }
 
 }  // namespace

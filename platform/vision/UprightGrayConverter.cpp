@@ -18,12 +18,6 @@ inline std::uint32_t luma(const std::uint8_t* bgra) {
 
 }  // namespace
 
-bool UprightGrayConverter::canRead(const CVPixelBuffer& frame) {
-    return frame.pixelFormat() == kCVPixelFormatType_32BGRA && frame.width() > 0 && frame.height() > 0 &&
-           frame.bytesPerRow() >= frame.width() * kBytesPerPixel &&
-           frame.dataSize() >= frame.bytesPerRow() * frame.height();
-}
-
 UprightGrayConverter::UprightGrayConverter(const CVPixelBuffer& frame, UIImageOrientation orientation,
                                            double scale) {
     const UIImageOrientationMap map(orientation, frame.width(), frame.height());

@@ -13,12 +13,8 @@
 // the picture a face detector scans.
 class UprightGrayConverter {
 public:
-    // Whether the frame's pixels can be read: 32-bit BGRA, a size that is not zero, rows long
-    // enough for the width and bytes enough for the rows.
-    static bool canRead(const CVPixelBuffer& frame);
-
-    // `frame` must be readable and outlive the converter; `scale` > 0 multiplies the upright size
-    // (each side at least one pixel).
+    // `frame` must be readable (FaceScanner::canRead) and outlive the converter; `scale` > 0
+    // multiplies the upright size (each side at least one pixel).
     UprightGrayConverter(const CVPixelBuffer& frame, UIImageOrientation orientation, double scale);
 
     std::size_t width() const { return columns_.size(); }

@@ -5,6 +5,7 @@
 
 #include "SampleFrames.h"
 #include "uikit/UIImageOrientationMap.h"
+#include "vision/FaceScanner.h"
 #include "vision/UprightGrayConverter.h"
 
 namespace {
@@ -50,7 +51,7 @@ TEST(UprightGrayConverter, ReadsOnlyWellFormedBgraFrames) {
          CVPixelBuffer::createWithBytes(4, 3, kCVPixelFormatType_32BGRA, 16, std::vector<std::uint8_t>(40)), false},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(UprightGrayConverter::canRead(*c.frame), c.readable) << c.name;
+        EXPECT_EQ(FaceScanner::canRead(*c.frame), c.readable) << c.name;
     }
 }
 
