@@ -3,15 +3,18 @@
 #include "CountedFrameSource.h"
 
 #include <cmath>
+#include <cstddef>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "avfoundation/AVCaptureDevicePosition.h"
-#include "coregraphics/CGImageCodec.h"
+#include "coregraphics/CGImage.h"
 #include "simulator/PictureFrameSource.h"
 #include "simulator/SimulatedCameras.h"
+#include "uikit/UIImage.h"
 
 namespace {
 
@@ -29,23 +32,21 @@ std::vector<std::string> samplePaths() {
 
 // The picture in the file, or none with the reason in `error`.
 CGImageRef readPicture(const std::string& path, std::string& error) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
+    if (!std::ifstream(path, std::ios::binary)) {
         error = "cannot open the picture " + path;
         return nullptr;
     }
-    const std::vector<std::uint8_t> data{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-    auto picture = CGImageCreateWithEncodedData(data.data(), data.size());
-    if (!picture) {
+    const auto image = UIImage::imageWithContentsOfFile(path);
+    if (!image) {
         error = "cannot read the picture " + path + ": not a PNG or JPEG file that decodes";
+        return nullptr;
     }
-    return picture;
+    return image->CGImage();
 }
 
 }  // namespace
 
-DemoCamera::DemoCamera(std::vector<CGImageRef> pictures, double fps, std::size_t framesPerPicture)
-    : pictures_(std::move(pictures)), fps_(fps), framesPerPicture_(framesPerPicture) {}
+DemoCamera::DemoCamera(std::shared_ptr<CountedFrameSource> film) : film_(std::move(film)) {}
 
 std::optional<DemoCamera> DemoCamera::load(const DemoOptions& options, std::string& error) {
     const bool samples = options.frames.empty();
@@ -58,12 +59,10 @@ std::optional<DemoCamera> DemoCamera::load(const DemoOptions& options, std::stri
         pictures.push_back(std::move(picture));
     }
     const auto framesPerPicture = samples ? static_cast<std::size_t>(std::lround(kSampleSeconds * options.fps)) : 1;
-    return DemoCamera(std::move(pictures), options.fps, framesPerPicture);
+    return DemoCamera(std::make_shared<CountedFrameSource>(
+        std::make_shared<PictureFrameSource>(std::move(pictures), options.fps, framesPerPicture)));
 }
 
-void DemoCamera::install() {
-    film_ = std::make_shared<CountedFrameSource>(std::make_shared<PictureFrameSource>(pictures_, fps_, framesPerPicture_));
-    SimulatedCameras::install(AVCaptureDevicePosition::front, film_);
-}
+void DemoCamera::install() { SimulatedCameras::install(AVCaptureDevicePosition::front, film_); }
 
-bool DemoCamera::isRunning() const { return film_ && film_->isRunning(); }
+bool DemoCamera::isRunning() const { return film_->isRunning(); }

@@ -1,13 +1,10 @@
 #pragma once
 
-#include <cstddef>
 #include <memory>
 #include <optional>
 #include <string>
-#include <vector>
 
 #include "DemoOptions.h"
-#include "coregraphics/CGImage.h"
 
 class CountedFrameSource;
 
@@ -27,10 +24,7 @@ public:
     bool isRunning() const;
 
 private:
-    DemoCamera(std::vector<CGImageRef> pictures, double fps, std::size_t framesPerPicture);
+    explicit DemoCamera(std::shared_ptr<CountedFrameSource> film);
 
-    std::vector<CGImageRef> pictures_;
-    double fps_;
-    std::size_t framesPerPicture_;
     std::shared_ptr<CountedFrameSource> film_;
 };

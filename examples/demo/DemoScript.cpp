@@ -41,7 +41,7 @@ DemoScript::DemoScript(const DemoOptions& options, std::shared_ptr<HostViewContr
       log_(log),
       tapEvery_(seconds(options.tapEvery)),
       lookTime_(seconds(std::min(0.5, options.tapEvery / 2))) {
-    expect(State::waitingForCamera, kPatience);
+    expect(State::waitingForCamera);
 }
 
 void DemoScript::photoDelivered(std::shared_ptr<UIImage> photo, bool written) {
@@ -51,15 +51,15 @@ void DemoScript::photoDelivered(std::shared_ptr<UIImage> photo, bool written) {
 
 std::shared_ptr<UIViewController> DemoScript::cameraScreen() const { return host_->presentedViewController(); }
 
-void DemoScript::expect(State state, Clock::duration within) {
+void DemoScript::expect(State state) {
     state_ = state;
-    deadline_ = Clock::now() + within;
+    deadline_ = Clock::now() + kPatience;
 }
 
 void DemoScript::giveUp() {
     log_.event("No face in " + std::to_string(taps_) + " taps: giving up");
     host_->dismissViewControllerAnimated(true, nullptr);
-    expect(State::leaving, kPatience);
+    expect(State::leaving);
 }
 
 std::optional<int> DemoScript::step() {
@@ -91,7 +91,7 @@ std::optional<int> DemoScript::step() {
                                ": capture button",
                            "tap-" + std::to_string(taps_));
                 nextTap_ = now + tapEvery_;
-                expect(State::awaitingOutcome, kPatience);
+                expect(State::awaitingOutcome);
             }
             break;
         case State::awaitingOutcome:
@@ -114,7 +114,7 @@ std::optional<int> DemoScript::step() {
         case State::readingAlert:
             if (now >= actAt_ && SimulatedScreen::tapAlertAction(kAlertAnswer)) {
                 log_.event(std::string("Tap \"") + kAlertAnswer + "\" on the alert");
-                expect(State::backToCamera, kPatience);
+                expect(State::backToCamera);
             }
             break;
         case State::reviewing:
@@ -125,11 +125,11 @@ std::optional<int> DemoScript::step() {
                 if (SimulatedScreen::tapButton(kRetakeButton)) {
                     ++retakes_;
                     log_.event(std::string("Tap \"") + kRetakeButton + "\" on the review screen");
-                    expect(State::backToCamera, kPatience);
+                    expect(State::backToCamera);
                 }
             } else if (SimulatedScreen::tapButton(kApproveButton)) {
                 log_.event(std::string("Tap \"") + kApproveButton + "\" on the review screen");
-                expect(State::closing, kPatience);
+                expect(State::closing);
             }
             break;
         case State::backToCamera:

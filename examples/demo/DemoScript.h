@@ -37,7 +37,9 @@ private:
     enum class State { waitingForCamera, aiming, awaitingOutcome, readingAlert, reviewing, backToCamera, closing, leaving };
 
     std::shared_ptr<UIViewController> cameraScreen() const;
-    void expect(State state, Clock::duration within);
+    // Waits for `state`: the screen it stands for is overdue once the patience a screen gets has
+    // passed.
+    void expect(State state);
     void giveUp();
 
     const DemoOptions options_;

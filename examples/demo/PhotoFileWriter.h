@@ -17,8 +17,6 @@ public:
 
     void retriveImage(const std::shared_ptr<UIImage>& image) override;
 
-    const std::string& path() const { return path_; }
-
 private:
     std::string path_;
     Written written_;

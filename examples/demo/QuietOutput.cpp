@@ -1,10 +1,9 @@
 #include "QuietOutput.h"
 
-#include <unistd.h>
-
 #include <array>
 #include <cstdio>
-#include <string_view>
+#include <string>
+#include <utility>
 
 namespace {
 
@@ -16,19 +15,20 @@ constexpr std::array<std::string_view, 3> kPerFramePrefixes{
     "Failed to detect faces with error: ",
 };
 
-void writeAll(int fd, std::string_view text) {
-    while (!text.empty()) {
-        const auto written = ::write(fd, text.data(), text.size());
-        if (written <= 0) {
-            return;
-        }
-        text.remove_prefix(static_cast<std::size_t>(written));
+// Every other line goes to standard output as print() writes it there: in one piece, flushed.
+void writeUnlessPerFrame(std::string_view line) {
+    if (QuietOutput::isPerFrameLine(line)) {
+        return;
     }
+    std::string text(line);
+    text.push_back('\n');
+    std::fwrite(text.data(), 1, text.size(), stdout);
+    std::fflush(stdout);
 }
 
 }  // namespace
 
-bool QuietOutput::isPerFrameLine(const std::string& line) {
+bool QuietOutput::isPerFrameLine(std::string_view line) {
     for (const auto prefix : kPerFramePrefixes) {
         if (line.starts_with(prefix)) {
             return true;
@@ -37,48 +37,6 @@ bool QuietOutput::isPerFrameLine(const std::string& line) {
     return false;
 }
 
-QuietOutput::QuietOutput() {
-    int ends[2];
-    if (::pipe(ends) != 0) {
-        return;  // not filtered: everything passes
-    }
-    std::fflush(stdout);
-    original_ = ::dup(STDOUT_FILENO);
-    ::dup2(ends[1], STDOUT_FILENO);
-    ::close(ends[1]);
-    reader_ = std::thread([this, from = ends[0]] { forward(from); });
-}
+QuietOutput::QuietOutput() : previous_(setPrintSink(writeUnlessPerFrame)) {}
 
-QuietOutput::~QuietOutput() {
-    if (original_ < 0) {
-        return;
-    }
-    std::fflush(stdout);
-    // The last write end closes: the reader sees the end of the pipe.
-    ::dup2(original_, STDOUT_FILENO);
-    reader_.join();
-    ::close(original_);
-}
-
-void QuietOutput::forward(int from) {
-    std::string pending;
-    std::array<char, 4096> buffer;
-    for (;;) {
-        const auto count = ::read(from, buffer.data(), buffer.size());
-        if (count <= 0) {
-            break;
-        }
-        pending.append(buffer.data(), static_cast<std::size_t>(count));
-        std::size_t start = 0;
-        for (auto end = pending.find('\n'); end != std::string::npos; end = pending.find('\n', start)) {
-            const std::string line = pending.substr(start, end - start);
-            if (!isPerFrameLine(line)) {
-                writeAll(original_, std::string_view(pending).substr(start, end + 1 - start));
-            }
-            start = end + 1;
-        }
-        pending.erase(0, start);
-    }
-    writeAll(original_, pending);
-    ::close(from);
-}
+QuietOutput::~QuietOutput() { setPrintSink(std::move(previous_)); }

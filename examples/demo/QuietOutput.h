@@ -1,25 +1,23 @@
 #pragma once
 
-#include <string>
-#include <thread>
+#include <string_view>
 
-// Main thread (its reader thread forwards what any thread writes).
-// While it lives, standard output goes through a filter that drops the framework's per-frame
-// diagnostic lines and passes every other line on as it is.
+#include "foundation/Print.h"
+
+// Main thread (print() calls its filter from any thread, one line at a time).
+// While it lives, print() drops the framework's per-frame diagnostic lines and writes every other
+// line to standard output as it is.
 class QuietOutput {
 public:
     QuietOutput();
-    // Flushes what was written, puts standard output back and ends the reader thread.
+    // Gives print() back the sink it had before.
     ~QuietOutput();
     QuietOutput(const QuietOutput&) = delete;
     QuietOutput& operator=(const QuietOutput&) = delete;
 
     // Whether the line is one the framework writes for a single camera frame.
-    static bool isPerFrameLine(const std::string& line);
+    static bool isPerFrameLine(std::string_view line);
 
 private:
-    void forward(int from);
-
-    int original_ = -1;  // the real standard output
-    std::thread reader_;
+    PrintSink previous_;
 };

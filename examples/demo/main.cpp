@@ -25,24 +25,9 @@
 
 namespace {
 
-// How the status bar stands while the device is held so (face up or down: as it was).
-UIInterfaceOrientation statusBarFor(UIDeviceOrientation orientation) {
-    switch (orientation) {
-        case UIDeviceOrientation::portraitUpsideDown:
-            return UIInterfaceOrientation::portraitUpsideDown;
-        case UIDeviceOrientation::landscapeLeft:
-            return UIInterfaceOrientation::landscapeRight;
-        case UIDeviceOrientation::landscapeRight:
-            return UIInterfaceOrientation::landscapeLeft;
-        default:
-            return UIInterfaceOrientation::portrait;
-    }
-}
-
 int runDemo(const DemoOptions& options, DemoCamera& camera) {
     SimulatedDevice::setScreenScale(options.scale);
     SimulatedDevice::setOrientation(options.orientation);
-    SimulatedDevice::setStatusBarOrientation(statusBarFor(options.orientation));
     camera.install();
 
     const auto host = std::make_shared<HostViewController>();

@@ -51,8 +51,11 @@ CameraViewController::~CameraViewController() = default;
 
 void CameraViewController::viewDidLoad() {
     UIViewController::viewDidLoad();
+    previewOverlayView_ = UIImageView::create(CGRectZero);
+    previewOverlayView_->setContentMode(UIViewContentMode::scaleAspectFill);
+    previewOverlayView_->setTranslatesAutoresizingMaskIntoConstraints(false);
     cameraMasterViewModel->previewOverlayImage.asObservable()
-        .bindTo([overlay = std::weak_ptr<UIImageView>(previewOverlayView())](const std::shared_ptr<UIImage>& image) {
+        .bindTo([overlay = std::weak_ptr<UIImageView>(previewOverlayView_)](const std::shared_ptr<UIImage>& image) {
             if (auto view = overlay.lock()) {
                 view->setImage(image);
             }
@@ -75,25 +78,12 @@ void CameraViewController::viewDidDisappear(bool animated) {
     cameraMasterViewModel->stopCapture();
 }
 
-const std::shared_ptr<UIImageView>& CameraViewController::previewOverlayView() {
-    if (!previewOverlayView_) {
-        if (!isViewLoaded()) {
-            fatalError("The camera screen's view must be loaded before its preview overlay is made", __FILE__,
-                       __LINE__);
-        }
-        previewOverlayView_ = UIImageView::create(CGRectZero);
-        previewOverlayView_->setContentMode(UIViewContentMode::scaleAspectFill);
-        previewOverlayView_->setTranslatesAutoresizingMaskIntoConstraints(false);
-    }
-    return previewOverlayView_;
-}
-
 void CameraViewController::attachPreviewOverlay() {
     const auto camera = cameraView();
     if (!camera) {
         fatalError("Unexpectedly found nil while implicitly unwrapping an Optional value", __FILE__, __LINE__);
     }
-    const auto& overlay = previewOverlayView();
+    const auto& overlay = previewOverlayView_;
     camera->addSubview(overlay);
     NSLayoutConstraint::activateConstraints({
         overlay->centerXAnchor().constraintEqualToAnchor(camera->centerXAnchor()),
@@ -104,10 +94,9 @@ void CameraViewController::attachPreviewOverlay() {
 }
 
 void CameraViewController::scheduleVideoOutputSetup() {
-    cameraMasterViewModel->sessionQueue.value()->async(
-        [viewModel = cameraMasterViewModel, screen = sharedAs<CameraViewController>()] {
-            viewModel->configureVideoOutput(screen);
-        });
+    cameraMasterViewModel->sessionQueue.value()->async([screen = sharedAs<CameraViewController>()] {
+        screen->cameraMasterViewModel->configureVideoOutput(screen);
+    });
 }
 
 void CameraViewController::captureImageClicked(const std::shared_ptr<NSObject>&) {

@@ -60,11 +60,10 @@ private:
     explicit CameraViewController(const NSCoder& coder);
     CameraViewController(std::optional<std::string> nibName, std::shared_ptr<Bundle> bundle);
 
-    // The image view that shows the preview, made on first use (the view must be loaded).
-    const std::shared_ptr<UIImageView>& previewOverlayView();
     void attachPreviewOverlay();
     void scheduleVideoOutputSetup();
 
+    // The image view that shows the preview, made when the view loads.
     std::shared_ptr<UIImageView> previewOverlayView_;
     std::weak_ptr<UIView> cameraView_;
 };

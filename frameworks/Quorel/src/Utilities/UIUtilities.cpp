@@ -153,9 +153,9 @@ void UIUtilities::addShape(const std::optional<std::vector<std::shared_ptr<NSVal
         } else {
             path->addLineToPoint(point);
         }
-        if (i == count - 1) {
-            path->closePath();
-        }
+    }
+    if (count > 0) {
+        path->closePath();
     }
 
     const auto shapeLayer = CAShapeLayer::layer();
@@ -171,11 +171,10 @@ void UIUtilities::addShape(const std::optional<std::vector<std::shared_ptr<NSVal
 }
 
 bool UIUtilities::isDrawableRect(CGRect rect) {
-    const CGFloat width = CGRectGetWidth(rect);
-    const CGFloat height = CGRectGetHeight(rect);
-    if (std::isnan(rect.origin.x) || std::isnan(rect.origin.y) || std::isnan(width) ||
-        std::isnan(height)) {
+    // The standardized size is never below zero: only a NaN in it stops the drawing.
+    if (std::isnan(rect.origin.x) || std::isnan(rect.origin.y) || std::isnan(rect.size.width) ||
+        std::isnan(rect.size.height)) {
         return false;
     }
-    return width >= 0 && height >= 0 && rect.origin.x >= 0 && rect.origin.y >= 0;
+    return rect.origin.x >= 0 && rect.origin.y >= 0;
 }
