@@ -2,9 +2,7 @@
 
 #include <atomic>
 #include <chrono>
-#include <filesystem>
 #include <functional>
-#include <iterator>
 #include <ostream>
 #include <string>
 #include <thread>
@@ -16,6 +14,7 @@
 #include "foundation/Thread.h"
 #include "support/ExitWatchdog.h"
 #include "support/Latch.h"
+#include "support/ProcessStats.h"
 
 namespace {
 
@@ -155,12 +154,6 @@ TEST(DispatchQueue, ABlockThatWaitsDoesNotStarveOtherQueues) {
     EXPECT_EQ(released.load(), kQueues);
 }
 
-// The threads of this process.
-int threadCount() {
-    const std::filesystem::directory_iterator tasks("/proc/self/task");
-    return static_cast<int>(std::distance(tasks, std::filesystem::directory_iterator()));
-}
-
 TEST(WorkerPool, ThreadsBeyondAFewRetireOnceIdle) {
     constexpr int kBlocked = 16;
     Latch release;
@@ -174,13 +167,13 @@ TEST(WorkerPool, ThreadsBeyondAFewRetireOnceIdle) {
         });
     }
     ASSERT_TRUE(RunLoop::main().runUntil([&] { return blocked.load() == kBlocked; }, 10s));
-    const int busiest = threadCount();  // at least kBlocked of them are the pool's
+    const int busiest = ProcessStats::threadCount();  // at least kBlocked of them are the pool's
     release.open();
     for (auto& queue : queues) {
         queue->sync([] {});
     }
     EXPECT_TRUE(RunLoop::main().runUntil(
-        [&] { return threadCount() <= busiest - kBlocked + WorkerPool::kKeptThreads; }, 30s));
+        [&] { return ProcessStats::threadCount() <= busiest - kBlocked + WorkerPool::kKeptThreads; }, 30s));
 }
 
 TEST(RunLoop, RunUntilReportsATimeoutAndAPredicateTurnedTrueElsewhere) {

@@ -2,20 +2,16 @@
 // disc, a translucent rounded rectangle, an opaque stroked segment and a translucent filled
 // triangle without an outline, on a white view.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <array>
-#include <filesystem>
-#include <string>
+#include <memory>
+#include <optional>
+#include <vector>
 
 #include "Quorel/UIUtilities.h"
-#include "coregraphics/CGImage.h"
 #include "foundation/NSValue.h"
 #include "simulator/SimulatedScreen.h"
 #include "support/ScreenPicture.h"
 #include "uikit/UIColor.h"
-#include "uikit/UIImage.h"
-#include "uikit/UIScreen.h"
 #include "uikit/UIViewController.h"
 #include "uikit/UIWindow.h"
 
@@ -86,10 +82,7 @@ TEST_F(OverlaySnapshot, ShowsTheFourOverlaysAsDrawn) {
     shoot();
 
     for (const auto& probe : kProbes) {
-        const Pixel actual = at(probe.point.x, probe.point.y);
-        for (std::size_t i = 0; i < 3; ++i) {
-            EXPECT_NEAR(actual[i], probe.color[i], 3) << probe.what << ", channel " << i;
-        }
+        expectNear(at(probe.point.x, probe.point.y), probe.color, probe.what);
     }
 }
 

@@ -8,7 +8,6 @@
 #include "Quorel/QuorelInit.h"
 #include "ShownImage.h"
 #include "avfoundation/AVCaptureDevicePosition.h"
-#include "coregraphics/CGImageCodec.h"
 #include "dispatch/RunLoop.h"
 #include "simulator/GeneratedFrameSource.h"
 #include "simulator/SensorFrames.h"
@@ -168,13 +167,13 @@ std::shared_ptr<UIAlertController> FlowRig::waitForAlert() {
 
 std::shared_ptr<PhotoViewController> FlowRig::waitForReview() {
     std::shared_ptr<PhotoViewController> review;
-    RunLoop::main().runUntil(
+    const bool shown = RunLoop::main().runUntil(
         [&] {
             review = std::dynamic_pointer_cast<PhotoViewController>(SimulatedScreen::topViewController());
             return review && review->isViewLoaded() && ShownImage::in(review->view());
         },
         kPatience);
-    return review && review->isViewLoaded() && ShownImage::in(review->view()) ? review : nullptr;
+    return shown ? review : nullptr;
 }
 
 bool FlowRig::waitUntilClosed() {

@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "FlowRig.h"
-#include "PhotoCollector.h"
 #include "Quorel/Quorel.h"
 #include "ShownImage.h"
 #include "coregraphics/CGImageCodec.h"
@@ -16,6 +15,7 @@
 #include "dispatch/RunLoop.h"
 #include "simulator/SimulatedDevice.h"
 #include "simulator/SimulatedScreen.h"
+#include "support/PhotoRecorder.h"
 #include "uikit/UIAlertAction.h"
 #include "uikit/UIAlertController.h"
 #include "uikit/UIImage.h"
@@ -64,7 +64,7 @@ protected:
 
     FlowRig rig;
     const std::shared_ptr<QuorelInit> entry = QuorelInit::shared();
-    const std::shared_ptr<PhotoCollector> photos = std::make_shared<PhotoCollector>();
+    const std::shared_ptr<PhotoRecorder> photos = std::make_shared<PhotoRecorder>();
 };
 
 TEST_F(Flow, ApprovedPhotoReachesTheDelegateOnceOnTheMainThread) {
@@ -145,8 +145,8 @@ TEST_F(Flow, ApproveWithoutDelegateStillClosesTheScreens) {
 TEST_F(Flow, StartWithoutPresentingViewControllerShowsNothing) {
     entry->setPresentingViewController(nullptr);
     entry->start();
-    // Long enough for a presentation and for a camera to deliver frames, had either begun.
-    RunLoop::main().runFor(std::chrono::milliseconds(300));
+    // Runs whatever start() queued for the main thread, and what that queues in turn.
+    RunLoop::main().drain();
     EXPECT_EQ(rig.cameraScreen(), nullptr);
     EXPECT_EQ(SimulatedScreen::topViewController(), rig.root());
     EXPECT_EQ(rig.framesMade(), 0u) << "the camera never started";
@@ -243,14 +243,7 @@ class DeviceHeld : public Flow, public testing::WithParamInterface<HeldCase> {};
 
 TEST_P(DeviceHeld, FindsTheFaceAndGivesThePhotoAsHeldInPortrait) {
     SimulatedDevice::setOrientation(GetParam().device);
-    start();
-    ASSERT_TRUE(rig.capture(Picture::scene));
-    ASSERT_NE(rig.waitForAlert(), nullptr) << "no face in the scene";
-    ASSERT_TRUE(SimulatedScreen::tapAlertAction("Ok"));
-    ASSERT_TRUE(rig.waitForCameraScreenOnTop());
-    ASSERT_NE(takePhoto(), nullptr) << "the face is found";
-    ASSERT_TRUE(SimulatedScreen::tapButton(kApprove));
-    ASSERT_TRUE(rig.waitUntilClosed());
+    approvedFlow();
     ASSERT_EQ(photos->photos.size(), 1u);
     EXPECT_EQ(turnThatShowsTheFace(photos->photos.front()), GetParam().turn);
 }

@@ -11,6 +11,7 @@
 #include "HostApp.h"
 #include "Quorel/Quorel.h"
 #include "dispatch/RunLoop.h"
+#include "support/StderrCapture.h"
 #include "support/StdoutCapture.h"
 
 namespace {
@@ -73,7 +74,7 @@ TEST(SharedInstanceTest, IsOneInstanceWhosePropertiesArePlainStores) {
     ASSERT_NE(shared, nullptr);
     EXPECT_EQ(QuorelInit::shared(), shared);
 
-    const auto delegate = std::make_shared<HostApp::PhotoRecorder>();
+    const auto delegate = std::make_shared<PhotoRecorder>();
     const auto controller = std::make_shared<UIViewController>();
     shared->setDelegate(delegate);
     shared->setPresentingViewController(controller);
@@ -108,7 +109,7 @@ TEST_P(StartTest, PresentsOneCameraScreenFromThePresentingController) {
         QuorelInit::shared()->setPresentingViewController(nullptr);
     }
     StdoutCapture out;
-    testing::internal::CaptureStderr();
+    StderrCapture err;
     for (int call = 0; call < GetParam().calls; ++call) {
         QuorelInit::shared()->start();
     }
@@ -116,7 +117,7 @@ TEST_P(StartTest, PresentsOneCameraScreenFromThePresentingController) {
         ASSERT_TRUE(HostApp::pumpUntil([&] { return host.camera->starts() > 0 && HostApp::top() != host.root; }));
     }
     RunLoop::main().drain();
-    EXPECT_THAT(testing::internal::GetCapturedStderr(), testing::MatchesRegex(GetParam().warnings));
+    EXPECT_THAT(err.text(), testing::MatchesRegex(GetParam().warnings));
     EXPECT_EQ(out.text(), "");
 
     const auto shown = HostApp::top();

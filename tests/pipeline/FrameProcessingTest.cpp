@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -16,6 +15,7 @@
 #include "simulator/SimulatedDevice.h"
 #include "simulator/SimulatedFaceDetection.h"
 #include "simulator/probes/PlatformCallLog.h"
+#include "support/PictureFrames.h"
 #include "support/StdoutCapture.h"
 #include "uikit/UIImage.h"
 #include "vision/DetectorImage.h"
@@ -27,14 +27,6 @@ using namespace std::chrono_literals;
 
 const std::string kNoResults = "On-Device face detector returned no results.";
 const std::string kNoImageBuffer = "Failed to get image buffer from sample buffer.";
-
-// A sensor frame of a sample picture, as the front camera takes it with the device held as now.
-CMSampleBufferRef pictureFrame(const std::string& name) {
-    const auto picture = UIImage::imageWithContentsOfFile(std::string(QUOREL_SAMPLES_DIR) + "/" + name);
-    EXPECT_TRUE(picture) << name;
-    return CMSampleBuffer::create(
-        SensorFrames::fromPicture(picture ? picture->CGImage() : nullptr, AVCaptureDevicePosition::front, 480, 360));
-}
 
 CMSampleBufferRef faceFrame() { return pictureFrame("astronaut.jpg"); }
 CMSampleBufferRef noFaceFrame() { return CMSampleBuffer::create(makeFrame(480, 360)); }
@@ -126,19 +118,6 @@ private:
     std::vector<std::shared_ptr<UIImage>> previews_;
     DisposeBag bag_;
 };
-
-bool samePixels(const CGImageRef& image, const CVPixelBufferRef& frame) {
-    if (!image || image->width() != frame->width() || image->height() != frame->height()) {
-        return false;
-    }
-    for (std::size_t y = 0; y < frame->height(); ++y) {
-        if (std::memcmp(image->bytes() + y * image->bytesPerRow(), frame->baseAddress() + y * frame->bytesPerRow(),
-                        frame->width() * 4) != 0) {
-            return false;
-        }
-    }
-    return true;
-}
 
 class FrameProcessingTest : public testing::Test {
 protected:

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "FrameworkScreens.h"
 #include "HostApp.h"
 #include "Screens/CameraViewController.h"
 #include "avfoundation/AVCaptureDeviceInput.h"
@@ -16,10 +17,6 @@
 #include "uikit/UIStoryboard.h"
 
 namespace {
-
-std::shared_ptr<CameraViewController> asCameraScreen(const std::shared_ptr<UIViewController>& controller) {
-    return std::dynamic_pointer_cast<CameraViewController>(controller);
-}
 
 class CameraScreenTest : public testing::Test {
 protected:

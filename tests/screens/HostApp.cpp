@@ -1,29 +1,17 @@
 #include "HostApp.h"
 
 #include <algorithm>
-#include <cstring>
-
-#include <gtest/gtest.h>
 
 #include "dispatch/RunLoop.h"
 #include "foundation/ClassRegistry.h"
-#include "foundation/Thread.h"
-#include "simulator/SensorFrames.h"
 #include "simulator/SimulatedCameras.h"
 #include "simulator/SimulatedDevice.h"
 #include "simulator/SimulatedFaceDetection.h"
 #include "simulator/SimulatedScreen.h"
+#include "support/PictureFrames.h"
 #include "uikit/UIButton.h"
 #include "uikit/UIImage.h"
 #include "uikit/UIImageView.h"
-
-void HostApp::PhotoRecorder::retriveImage(const std::shared_ptr<UIImage>& image) {
-    allOnMainThread = allOnMainThread && Thread::isMainThread();
-    photos.push_back(image);
-    if (onPhoto) {
-        onPhoto(image);
-    }
-}
 
 void HostApp::Camera::willRun() {
     ManualFrameSource::willRun();
@@ -104,12 +92,7 @@ std::shared_ptr<UIImageView> HostApp::findImageView(const std::shared_ptr<UIView
     return nullptr;
 }
 
-CMSampleBufferRef HostApp::faceFrame() {
-    const auto picture = UIImage::imageWithContentsOfFile(std::string(QUOREL_SAMPLES_DIR) + "/astronaut.jpg");
-    EXPECT_TRUE(picture);
-    return CMSampleBuffer::create(
-        SensorFrames::fromPicture(picture ? picture->CGImage() : nullptr, AVCaptureDevicePosition::front, 480, 360));
-}
+CMSampleBufferRef HostApp::faceFrame() { return pictureFrame("astronaut.jpg"); }
 
 CMSampleBufferRef HostApp::noFaceFrame() {
     auto pixels = CVPixelBuffer::create(480, 360, kCVPixelFormatType_32BGRA);
@@ -118,16 +101,5 @@ CMSampleBufferRef HostApp::noFaceFrame() {
 }
 
 bool HostApp::holdsFrame(const std::shared_ptr<UIImage>& image, const CMSampleBufferRef& frame) {
-    const auto pixels = CMSampleBufferGetImageBuffer(frame);
-    const auto bitmap = image ? image->CGImage() : nullptr;
-    if (!pixels || !bitmap || bitmap->width() != pixels->width() || bitmap->height() != pixels->height()) {
-        return false;
-    }
-    for (std::size_t y = 0; y < pixels->height(); ++y) {
-        if (std::memcmp(bitmap->bytes() + y * bitmap->bytesPerRow(), pixels->baseAddress() + y * pixels->bytesPerRow(),
-                        pixels->width() * 4) != 0) {
-            return false;
-        }
-    }
-    return true;
+    return samePixels(image ? image->CGImage() : nullptr, CMSampleBufferGetImageBuffer(frame));
 }

@@ -5,11 +5,11 @@
 #include <functional>
 #include <memory>
 #include <string>
-#include <vector>
 
 #include "Quorel/Quorel.h"
 #include "coremedia/CMSampleBuffer.h"
 #include "simulator/ManualFrameSource.h"
+#include "support/PhotoRecorder.h"
 #include "uikit/UIViewController.h"
 #include "uikit/UIWindow.h"
 
@@ -20,16 +20,6 @@
 // destructor clears that and leaves the simulator as it found it.
 class HostApp {
 public:
-    // Records each photo, whether it came on the main thread, and runs `onPhoto` inside the call.
-    class PhotoRecorder : public QuorelImageDelegate {
-    public:
-        void retriveImage(const std::shared_ptr<UIImage>& image) override;
-
-        std::vector<std::shared_ptr<UIImage>> photos;
-        bool allOnMainThread = true;
-        std::function<void(const std::shared_ptr<UIImage>&)> onPhoto;
-    };
-
     // A front camera that counts how often a session started capturing from it.
     class Camera : public ManualFrameSource {
     public:

@@ -3,6 +3,7 @@
 #include <functional>
 #include <string>
 
+#include "FrameworkScreens.h"
 #include "HostApp.h"
 #include "Screens/CameraViewController.h"
 #include "dispatch/RunLoop.h"
@@ -12,8 +13,6 @@
 #include "uikit/UIImageView.h"
 
 namespace {
-
-constexpr const char* kReviewScreen = "Quorel.PhotoViewController";
 
 class ReviewScreenTest : public testing::Test {
 protected:
@@ -26,7 +25,7 @@ protected:
         ASSERT_TRUE(host.sendFrame(HostApp::faceFrame()));
         servingFrame = HostApp::faceFrame();
         ASSERT_TRUE(host.capture(servingFrame));
-        ASSERT_TRUE(HostApp::pumpUntil([] { return HostApp::classNameOf(HostApp::top()) == kReviewScreen; }));
+        ASSERT_TRUE(waitForReviewScreen());
         reviewScreen = HostApp::top();
         EXPECT_EQ(reviewScreen->presentingViewController(), cameraScreen);
     }
@@ -57,7 +56,7 @@ TEST_F(ReviewScreenTest, ShowsTheServingFrameAsThePhoto) {
 // up. `arrange` returns the delegate that must get the photo (none: nobody may).
 struct ApprovalCase {
     const char* name;
-    std::function<std::shared_ptr<HostApp::PhotoRecorder>(HostApp&)> arrange;
+    std::function<std::shared_ptr<PhotoRecorder>(HostApp&)> arrange;
 };
 
 void PrintTo(const ApprovalCase& approval, std::ostream* os) { *os << approval.name; }
@@ -101,20 +100,20 @@ INSTANTIATE_TEST_SUITE_P(
         ApprovalCase{"NoDelegate",
                      [](HostApp&) {
                          QuorelInit::shared()->setDelegate(nullptr);
-                         return std::shared_ptr<HostApp::PhotoRecorder>();
+                         return std::shared_ptr<PhotoRecorder>();
                      }},
         ApprovalCase{"DelegateReplacedWhileTheReviewScreenIsUp",
                      [](HostApp&) {
-                         auto replacement = std::make_shared<HostApp::PhotoRecorder>();
+                         auto replacement = std::make_shared<PhotoRecorder>();
                          QuorelInit::shared()->setDelegate(replacement);
                          return replacement;
                      }},
         ApprovalCase{"DelegateClearsItselfDuringTheCall",
                      [](HostApp&) {
                          // Its only hold is the entry object's, which it lets go in the call.
-                         QuorelInit::shared()->setDelegate(std::make_shared<HostApp::PhotoRecorder>());
-                         auto witness = std::make_shared<HostApp::PhotoRecorder>();
-                         auto clearing = std::static_pointer_cast<HostApp::PhotoRecorder>(QuorelInit::shared()->delegate());
+                         QuorelInit::shared()->setDelegate(std::make_shared<PhotoRecorder>());
+                         auto witness = std::make_shared<PhotoRecorder>();
+                         auto clearing = std::static_pointer_cast<PhotoRecorder>(QuorelInit::shared()->delegate());
                          clearing->onPhoto = [witness](const std::shared_ptr<UIImage>& photo) {
                              QuorelInit::shared()->setDelegate(nullptr);
                              witness->retriveImage(photo);
@@ -185,7 +184,7 @@ TEST_F(ReviewScreenTest, RetakeGoesBackToTheRunningCameraAndTheNextCaptureOpensA
 
     servingFrame = HostApp::noFaceFrame();  // the face seen by the last frame still counts
     ASSERT_TRUE(host.capture(servingFrame));
-    ASSERT_TRUE(HostApp::pumpUntil([] { return HostApp::classNameOf(HostApp::top()) == kReviewScreen; }));
+    ASSERT_TRUE(waitForReviewScreen());
     reviewScreen = HostApp::top();
     EXPECT_TRUE(HostApp::holdsFrame(shownPhoto(), servingFrame));
     EXPECT_TRUE(host.delegate->photos.empty());

@@ -6,22 +6,20 @@
 #include <string>
 #include <thread>
 
+#include "FrameworkScreens.h"
 #include "HostApp.h"
 #include "Screens/CameraViewController.h"
 #include "avfoundation/AVCaptureVideoDataOutput.h"
 #include "dispatch/RunLoop.h"
 #include "simulator/SimulatedScreen.h"
 #include "support/Latch.h"
+#include "support/StderrCapture.h"
 #include "support/StdoutCapture.h"
 #include "uikit/UIStoryboard.h"
 
 namespace {
 
 using namespace std::chrono_literals;
-
-std::shared_ptr<CameraViewController> asCameraScreen(const std::shared_ptr<UIViewController>& controller) {
-    return std::dynamic_pointer_cast<CameraViewController>(controller);
-}
 
 // Weak references to a camera screen and everything it owns.
 struct Owned {
@@ -75,8 +73,7 @@ protected:
             beforeTap(*screen);
         }
         EXPECT_TRUE(screen && host.sendFrame(HostApp::faceFrame()) && host.capture(HostApp::faceFrame()));
-        EXPECT_TRUE(HostApp::pumpUntil(
-            [] { return HostApp::classNameOf(HostApp::top()) == "Quorel.PhotoViewController"; }));
+        EXPECT_TRUE(waitForReviewScreen());
         return screen;
     }
     // The host lets go of its window and controllers, and with them the presented screens.
@@ -151,9 +148,9 @@ TEST_P(QueuedDeliveryTest, IsDroppedWhenTheScreenIsGone) {
         release();
     }
 
-    testing::internal::CaptureStderr();
+    StderrCapture err;
     RunLoop::main().drain();
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(err.text(), "");
     EXPECT_TRUE(goneWhenReleased);
     EXPECT_EQ(HostApp::top(), nullptr);
 }

@@ -1,10 +1,8 @@
 // The simulated screen's picture of a small view tree, read back pixel by pixel.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-#include <array>
-#include <cstdlib>
-#include <filesystem>
+#include <memory>
+#include <optional>
 
 #include "coregraphics/CGImage.h"
 #include "quartzcore/CAShapeLayer.h"
@@ -72,12 +70,6 @@ protected:
     std::shared_ptr<UIView> root_;
     std::optional<ScreenPicture> picture_;
 };
-
-void expectNear(Pixel actual, Pixel expected, const char* what) {
-    for (std::size_t i = 0; i < 3; ++i) {
-        EXPECT_NEAR(actual[i], expected[i], 3) << what << ", channel " << i;
-    }
-}
 
 const Pixel white{255, 255, 255};
 const Pixel red{255, 0, 0};

@@ -9,6 +9,7 @@
 #include "StoryboardTestSupport.h"
 #include "quartzcore/CALayer.h"
 #include "simulator/SimulatedScreen.h"
+#include "support/StderrCapture.h"
 #include "uikit/NSLayoutConstraint.h"
 #include "uikit/UIButton.h"
 #include "uikit/UIColor.h"
@@ -163,8 +164,9 @@ TEST_F(StoryboardTest, ControllerIsReleasedWithItsConnectedViews) {
 TEST_F(StoryboardTest, UnknownClassFallsBackToAPlainControllerWithAWarning) {
     auto storyboard = load();
     std::shared_ptr<UIViewController> controller;
-    auto lines = stderrLinesOf(
-        [&] { controller = storyboard->instantiateViewControllerWithIdentifier("Ghost"); });
+    StderrCapture err;
+    controller = storyboard->instantiateViewControllerWithIdentifier("Ghost");
+    auto lines = err.lines();
     ASSERT_TRUE(controller);
     EXPECT_EQ(controller->className(), "UIViewController");
     ASSERT_EQ(lines.size(), 1u);
@@ -173,7 +175,9 @@ TEST_F(StoryboardTest, UnknownClassFallsBackToAPlainControllerWithAWarning) {
 
     // Its view still comes from the scene; the outlet and action it cannot take are named.
     std::shared_ptr<UIView> view;
-    auto connectLines = stderrLinesOf([&] { view = controller->view(); });
+    StderrCapture connectErr;
+    view = controller->view();
+    auto connectLines = connectErr.lines();
     ASSERT_EQ(view->subviews().size(), 1u);
     EXPECT_EQ(std::dynamic_pointer_cast<UIButton>(view->subviews()[0])->title(), "Boo");
     ASSERT_EQ(connectLines.size(), 2u);
@@ -183,8 +187,9 @@ TEST_F(StoryboardTest, UnknownClassFallsBackToAPlainControllerWithAWarning) {
 
 TEST_F(StoryboardTest, UnknownIdentifierGivesNoControllerAndOneWarning) {
     auto storyboard = load();
-    auto lines = stderrLinesOf(
-        [&] { EXPECT_FALSE(storyboard->instantiateViewControllerWithIdentifier("Nowhere")); });
+    StderrCapture err;
+    EXPECT_FALSE(storyboard->instantiateViewControllerWithIdentifier("Nowhere"));
+    auto lines = err.lines();
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_THAT(lines[0], HasSubstr("\"Nowhere\""));
 }
@@ -203,10 +208,10 @@ TEST_F(StoryboardTest, LoadsFromTheBundlesFolderAndNamesAMissingFile) {
     EXPECT_EQ(storyboard->bundle(), bundle);
     EXPECT_TRUE(storyboard->instantiateViewControllerWithIdentifier("Main"));
 
-    auto lines = stderrLinesOf([&] {
-        EXPECT_FALSE(UIStoryboard::storyboardWithName("Missing", bundle));
-        EXPECT_FALSE(UIStoryboard::storyboardWithName("Broken", bundle));
-    });
+    StderrCapture err;
+    EXPECT_FALSE(UIStoryboard::storyboardWithName("Missing", bundle));
+    EXPECT_FALSE(UIStoryboard::storyboardWithName("Broken", bundle));
+    auto lines = err.lines();
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_THAT(lines[0], HasSubstr((folder / "Missing.storyboard").string()));
     EXPECT_THAT(lines[1], HasSubstr((folder / "Broken.storyboard").string() + ":1: malformed XML"));

@@ -1,10 +1,5 @@
 #include "StoryboardTestSupport.h"
 
-#include <gtest/gtest.h>
-
-#include <cstdio>
-#include <sstream>
-
 #include "foundation/ClassRegistry.h"
 
 static const bool storyTestControllerRegistered = ClassRegistry::shared().registerClass(
@@ -17,16 +12,3 @@ static const bool storyTestControllerRegistered = ClassRegistry::shared().regist
 
 static const bool moduleControllerRegistered = ClassRegistry::shared().registerClass(
     runtimeClassOf<ModuleController>("Tests.ModuleController", "UIViewController"));
-
-std::vector<std::string> stderrLinesOf(const std::function<void()>& action) {
-    std::fflush(stderr);
-    testing::internal::CaptureStderr();
-    action();
-    std::fflush(stderr);
-    std::istringstream stream(testing::internal::GetCapturedStderr());
-    std::vector<std::string> lines;
-    for (std::string line; std::getline(stream, line);) {
-        lines.push_back(line);
-    }
-    return lines;
-}

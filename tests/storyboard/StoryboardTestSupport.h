@@ -1,8 +1,6 @@
 #pragma once
 
-#include <functional>
 #include <memory>
-#include <string>
 #include <vector>
 
 #include "foundation/NSObject.h"
@@ -31,6 +29,3 @@ class ModuleController : public UIViewController {
 public:
     explicit ModuleController(const NSCoder& coder) : UIViewController(coder) {}
 };
-
-// The lines the process writes to standard error while `action` runs.
-std::vector<std::string> stderrLinesOf(const std::function<void()>& action);

@@ -12,11 +12,11 @@
 #include <vector>
 
 #include "FlowRig.h"
-#include "PhotoCollector.h"
-#include "ProcessStats.h"
 #include "Quorel/Quorel.h"
 #include "dispatch/RunLoop.h"
 #include "simulator/SimulatedScreen.h"
+#include "support/PhotoRecorder.h"
+#include "support/ProcessStats.h"
 #include "uikit/UIAlertController.h"
 #include "uikit/UIView.h"
 
@@ -107,7 +107,7 @@ protected:
 
     FlowRig rig{kFullRate};
     const std::shared_ptr<QuorelInit> entry = QuorelInit::shared();
-    const std::shared_ptr<PhotoCollector> photos = std::make_shared<PhotoCollector>();
+    const std::shared_ptr<PhotoRecorder> photos = std::make_shared<PhotoRecorder>();
 };
 
 TEST_F(Stress, ThousandFlowsInOneProcess) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <array>
@@ -50,3 +51,10 @@ private:
     explicit ScreenPicture(std::shared_ptr<UIImage> picture) : picture_(std::move(picture)) {}
     std::shared_ptr<UIImage> picture_;
 };
+
+// Expects each channel of the pixel within 3 of the expected one; `what` names the place.
+inline void expectNear(ScreenPicture::Pixel actual, ScreenPicture::Pixel expected, const char* what) {
+    for (std::size_t i = 0; i < 3; ++i) {
+        EXPECT_NEAR(actual[i], expected[i], 3) << what << ", channel " << i;
+    }
+}

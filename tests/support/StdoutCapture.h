@@ -1,23 +1,11 @@
 #pragma once
 
-#include <string>
-#include <vector>
+#include "support/OutputCapture.h"
 
 // Main thread (the test's thread); the lines it captures may come from any thread.
-// Captures what the process writes to standard output between construction and lines().
-class StdoutCapture {
+// Captures what the process writes to standard output between construction and text() or
+// lines().
+class StdoutCapture : public OutputCapture {
 public:
-    StdoutCapture();
-    ~StdoutCapture();
-    StdoutCapture(const StdoutCapture&) = delete;
-    StdoutCapture& operator=(const StdoutCapture&) = delete;
-
-    // Stops capturing (once) and returns the text written meanwhile.
-    const std::string& text();
-    // The captured text split into lines (without their line feeds).
-    std::vector<std::string> lines();
-
-private:
-    bool capturing_ = true;
-    std::string text_;
+    StdoutCapture() : OutputCapture(Stream::standardOutput) {}
 };

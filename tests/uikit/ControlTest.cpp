@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "foundation/ClassRegistry.h"
+#include "support/StderrCapture.h"
 #include "uikit/UIButton.h"
 #include "uikit/UIViewController.h"
 
@@ -64,9 +65,9 @@ TEST(ControlTest, AnActionTheTargetsClassLacksIsSkippedWithAWarning) {
     button->addTarget(receiver, "missing:", UIControlEvents::touchUpInside);
     button->addTarget(receiver, "captureClicked:", UIControlEvents::touchUpInside);
 
-    testing::internal::CaptureStderr();
+    StderrCapture err;
     button->sendActionsForControlEvents(UIControlEvents::touchUpInside);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+    EXPECT_EQ(err.text(),
               "Warning: unrecognized selector missing: sent to ControlTest.Receiver; the action is "
               "skipped\n");
     ASSERT_EQ(receiver->calls.size(), 1u);

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "quartzcore/CALayer.h"
+#include "support/StderrCapture.h"
 #include "uikit/NSLayoutConstraint.h"
 #include "uikit/UIButton.h"
 #include "uikit/UIImageView.h"
@@ -37,9 +38,9 @@ protected:
 
     // Runs a layout pass and returns what it wrote to standard error.
     std::string layout() {
-        testing::internal::CaptureStderr();
+        StderrCapture err;
         window->layoutIfNeeded();
-        return testing::internal::GetCapturedStderr();
+        return err.text();
     }
 
     std::shared_ptr<UIWindow> window = UIWindow::create(CGRectMake(0, 0, 390, 844));

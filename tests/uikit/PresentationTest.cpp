@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "WindowFixture.h"
+#include "support/StderrCapture.h"
 #include "uikit/UIScreen.h"
 #include "uikit/UIView.h"
 
@@ -113,10 +114,10 @@ TEST_F(PresentationTest, RefusesWhileAlreadyPresenting) {
     root->presentViewController(first, true, nullptr);
     log->clear();
 
-    testing::internal::CaptureStderr();
+    StderrCapture err;
     bool completed = false;
     root->presentViewController(second, true, [&] { completed = true; });
-    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+    EXPECT_EQ(err.text(),
               "Warning: Attempt to present UIViewController on UIViewController which is already "
               "presenting "
               "UIViewController\n");
@@ -133,9 +134,9 @@ TEST_F(PresentationTest, RefusesFromAControllerWhoseViewIsNotInAWindow) {
     detached->view();  // loaded, but in no window
     auto presented = controller("B");
 
-    testing::internal::CaptureStderr();
+    StderrCapture err;
     detached->presentViewController(presented, true, nullptr);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+    EXPECT_EQ(err.text(),
               "Warning: Attempt to present UIViewController on UIViewController whose view is not "
               "in the window "
               "hierarchy\n");
@@ -150,9 +151,9 @@ TEST_F(PresentationTest, RefusesAControllerThatIsAlreadyPresented) {
     root->presentViewController(presented, true, nullptr);
     WindowFixture::settle();
 
-    testing::internal::CaptureStderr();
+    StderrCapture err;
     presented->presentViewController(root, true, nullptr);
-    EXPECT_NE(testing::internal::GetCapturedStderr().find("Warning: Attempt to present"),
+    EXPECT_NE(err.text().find("Warning: Attempt to present"),
               std::string::npos);
     EXPECT_EQ(presented->presentedViewController(), nullptr);
     EXPECT_EQ(root->presentingViewController(), nullptr);

@@ -14,13 +14,6 @@ const SampleFrames::Portrait SampleFrames::astronaut{"astronaut.jpg", CGPoint{22
 const SampleFrames::Portrait SampleFrames::graceHopper{"grace_hopper.jpg", CGPoint{274, 233}, 186};
 const std::vector<std::string> SampleFrames::scenesWithoutPeople{"coffee.jpg", "rocket.jpg", "chelsea.jpg"};
 
-std::string SampleFrames::nameOf(UIImageOrientation orientation) {
-    static const char* const names[] = {"up",         "down",         "left",         "right",
-                                        "upMirrored", "downMirrored", "leftMirrored", "rightMirrored"};
-    const auto index = static_cast<std::size_t>(orientation);
-    return index < std::size(names) ? names[index] : "orientation" + std::to_string(index);
-}
-
 CGImageRef SampleFrames::picture(const std::string& file) {
     const auto image = UIImage::imageWithContentsOfFile(std::string(QUOREL_SAMPLES_DIR) + "/" + file);
     EXPECT_TRUE(image) << file;

@@ -28,9 +28,6 @@ public:
     static const Portrait graceHopper;
     static const std::vector<std::string> scenesWithoutPeople;
 
-    // The orientation's name, for test names and messages: "up", "leftMirrored"...
-    static std::string nameOf(UIImageOrientation orientation);
-
     static constexpr std::size_t frameWidth = 480;
     static constexpr std::size_t frameHeight = 360;
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "SampleFrames.h"
+#include "support/CaseNames.h"
 #include "uikit/UIImageOrientationMap.h"
 
 namespace {
@@ -97,7 +98,7 @@ TEST_P(Portraits, FaceIsFoundInEveryOrientationWhereItStandsUpright) {
             SampleFrames::detectOffMainThread(*detector, SampleFrames::frame(picture, orientation), orientation);
         ASSERT_FALSE(detection.error) << detection.error->localizedDescription();
         EXPECT_TRUE(oneStandsAt(detection.faces, expected))
-            << SampleFrames::nameOf(orientation) << ", " << detection.faces.size() << " faces elsewhere";
+            << CaseNames::of(orientation) << ", " << detection.faces.size() << " faces elsewhere";
     }
 }
 
@@ -123,7 +124,7 @@ TEST_P(Scenes, NoFaceIsFoundInPicturesWithoutPeople) {
             const auto detection =
                 SampleFrames::detectOffMainThread(*detector, SampleFrames::frame(picture, orientation), orientation);
             EXPECT_FALSE(detection.error);
-            EXPECT_TRUE(detection.faces.empty()) << file << ", " << SampleFrames::nameOf(orientation);
+            EXPECT_TRUE(detection.faces.empty()) << file << ", " << CaseNames::of(orientation);
         }
     }
 }
@@ -160,7 +161,7 @@ INSTANTIATE_TEST_SUITE_P(FrameFilling, CloseUps,
                                          CloseUpCase{Mode::accurate, Image::leftMirrored},
                                          CloseUpCase{Mode::accurate, Image::up}),
                          [](const auto& info) {
-                             return nameOf(info.param.mode) + "_" + SampleFrames::nameOf(info.param.orientation);
+                             return nameOf(info.param.mode) + "_" + CaseNames::of(info.param.orientation);
                          });
 
 struct SizeCase {

@@ -3,7 +3,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "SampleFrames.h"
+#include "corevideo/CVPixelBuffer.h"
+#include "support/CaseNames.h"
 #include "uikit/UIImageOrientationMap.h"
 #include "vision/FaceScanner.h"
 #include "vision/UprightGrayConverter.h"
@@ -75,7 +76,7 @@ TEST_P(EveryOrientation, StandsTheFrameUprightAsTheOrientationShowsIt) {
 INSTANTIATE_TEST_SUITE_P(Orientations, EveryOrientation,
                          testing::Values(Image::up, Image::down, Image::left, Image::right, Image::upMirrored,
                                          Image::downMirrored, Image::leftMirrored, Image::rightMirrored),
-                         [](const auto& info) { return SampleFrames::nameOf(info.param); });
+                         [](const auto& info) { return CaseNames::of(info.param); });
 
 TEST(UprightGrayConverter, EnlargesBilinearlyAndShrinks) {
     const auto frame = grayFrame(2, 1, {0, 255});
