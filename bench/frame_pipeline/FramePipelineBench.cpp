@@ -112,11 +112,7 @@ int main(int argc, char** argv) {
     if (!nowhere) {
         return 1;
     }
-    setPrintSink([nowhere](std::string_view line) {
-        std::fwrite(line.data(), 1, line.size(), nowhere.get());
-        std::fputc('\n', nowhere.get());
-        std::fflush(nowhere.get());
-    });
+    setPrintSink([nowhere](std::string_view line) { writeLine(nowhere.get(), line); });
     benchmark::RunSpecifiedBenchmarks();
     setPrintSink({});
     benchmark::Shutdown();

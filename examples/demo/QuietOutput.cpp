@@ -2,7 +2,6 @@
 
 #include <array>
 #include <cstdio>
-#include <string>
 #include <utility>
 
 namespace {
@@ -20,10 +19,7 @@ void writeUnlessPerFrame(std::string_view line) {
     if (QuietOutput::isPerFrameLine(line)) {
         return;
     }
-    std::string text(line);
-    text.push_back('\n');
-    std::fwrite(text.data(), 1, text.size(), stdout);
-    std::fflush(stdout);
+    writeLine(stdout, line);
 }
 
 }  // namespace
