@@ -5,8 +5,7 @@
 
 std::shared_ptr<NSLayoutConstraint> NSLayoutAnchor::constraintEqualToAnchor(
     const NSLayoutAnchor& other, CGFloat constant) const {
-    if (isHorizontal(attribute_) != isHorizontal(other.attribute_) ||
-        isDimension(attribute_) != isDimension(other.attribute_)) {
+    if (!canTie(attribute_, other.attribute_)) {
         fatalError("NSLayoutAnchor: a constraint cannot tie anchors of different axes", __FILE__,
                    __LINE__);
     }

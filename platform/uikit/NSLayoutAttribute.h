@@ -26,3 +26,9 @@ inline bool isHorizontal(NSLayoutAttribute attribute) {
 inline bool isDimension(NSLayoutAttribute attribute) {
     return attribute == NSLayoutAttribute::width || attribute == NSLayoutAttribute::height;
 }
+
+// Whether a constraint may tie the two: positions along one axis, or the two widths or the two
+// heights.
+inline bool canTie(NSLayoutAttribute first, NSLayoutAttribute second) {
+    return isHorizontal(first) == isHorizontal(second) && isDimension(first) == isDimension(second);
+}

@@ -38,7 +38,8 @@
 // constraint: first="<view id>.<anchor>" (required), second="<view id>.<anchor>" (optional),
 //   constant (a number, default 0; required without second). Anchors: leading, trailing,
 //   centerX (one axis), top, bottom, centerY (the other), width, height (dimensions). Both sides
-//   on the same axis, or both dimensions; without second, first is a dimension.
+//   positions on the same axis, or both widths or both heights; without second, first is a
+//   dimension.
 // outlet: property (required, an identifier), destination (required, a view id of the scene).
 // action: selector (required, e.g. "retakePressed:"), source (required, a button id of the
 //   scene), event = touchUpInside (default) | touchDown | valueChanged | primaryActionTriggered.
@@ -134,14 +135,6 @@ const std::vector<std::string_view> commonViewAttributes = {
     "clipsToBounds",
     "accessibilityIdentifier",
     "translatesAutoresizingMaskIntoConstraints"};
-
-// Whether two anchors may be tied: positions along one axis, or two dimensions (of either axis).
-bool onOneAxis(NSLayoutAttribute first, NSLayoutAttribute second) {
-    if (isDimension(first) || isDimension(second)) {
-        return isDimension(first) && isDimension(second);
-    }
-    return isHorizontal(first) == isHorizontal(second);
-}
 
 template <class T>
 const T* lookUp(const Names<T>& names, std::string_view name) {
@@ -639,7 +632,7 @@ private:
         constraint.constant = constant.value_or(0);
         if (auto second = optional(node, "second")) {
             auto [id, attribute] = anchor(node, "second", *second, views);
-            if (!onOneAxis(constraint.firstAttribute, attribute)) {
+            if (!canTie(constraint.firstAttribute, attribute)) {
                 fail(node, "ties anchors of different axes");
             }
             if (id == constraint.first && attribute == constraint.firstAttribute) {

@@ -82,6 +82,14 @@ const Case cases[] = {
      scene("<view id=\"r\"><view id=\"a\"/><constraint first=\"a.top\" "
            "second=\"r.leading\"/></view>"),
      "Bad.storyboard:3: <constraint first=\"a.top\">", "ties anchors of different axes"},
+    {"WidthToHeight",
+     scene("<view id=\"r\"><view id=\"a\"/><constraint first=\"a.width\" "
+           "second=\"r.height\"/></view>"),
+     "Bad.storyboard:3: <constraint first=\"a.width\">", "ties anchors of different axes"},
+    {"PositionToDimension",
+     scene("<view id=\"r\"><view id=\"a\"/><constraint first=\"a.leading\" "
+           "second=\"r.width\"/></view>"),
+     "Bad.storyboard:3: <constraint first=\"a.leading\">", "ties anchors of different axes"},
     {"PositionWithoutSecond",
      scene("<view id=\"r\"><constraint first=\"r.top\" constant=\"3\"/></view>"),
      "Bad.storyboard:3: <constraint first=\"r.top\">", "without second"},
